@@ -1,0 +1,148 @@
+// arithmetic.cpp - integer arithmetic that wraps at 32 bits, comparisons,
+// structural equality and random numbers.
+#include "builtins/builtins.h"
+#include "interpreter/interpreter.h"
+#include "story/story.h"
+
+namespace vosas {
+
+namespace {
+using u32 = std::uint32_t;
+
+std::int32_t wrap(u32 v) { return static_cast<std::int32_t>(v); }
+
+enum class Fold { add, sub, mul, div, mod };
+
+// All arguments are evaluated in order whatever became of the earlier ones;
+// a bad one is reported and skipped.
+Node* fold(Node* form, int* escape, Fold op, const char* bad_message) {
+  Node* args = form->next;
+  std::int32_t acc = (op == Fold::mul) ? 1 : 0;
+  bool first = true;
+  for (; is_list(args); args = args->next) {
+    Node* v = evaluate(args->value.list, escape);
+    bool starts = first && (op == Fold::sub || op == Fold::div || op == Fold::mod);
+    first = false;
+    if (!is_type(v, NUMBER_NODE)) {
+      func_warning(bad_message, nullptr, form);
+      continue;  // a bad first argument leaves the running value at 0
+    }
+    std::int32_t x = v->value.number;
+    if (starts) {
+      acc = x;
+      continue;
+    }
+    switch (op) {
+      case Fold::add: acc = wrap(static_cast<u32>(acc) + static_cast<u32>(x)); break;
+      case Fold::sub: acc = wrap(static_cast<u32>(acc) - static_cast<u32>(x)); break;
+      case Fold::mul: acc = wrap(static_cast<u32>(acc) * static_cast<u32>(x)); break;
+      case Fold::div:
+        if (x == 0) {
+          out("Error: division by zero, division ignored\n");
+        } else if (x == -1) {
+          acc = wrap(0u - static_cast<u32>(acc));  // -2147483648 / -1 wraps to itself
+        } else {
+          acc /= x;
+        }
+        break;
+      case Fold::mod:
+        if (x == 0) func_warning("(mod ...): modulo by zero is not valid", nullptr, form);
+        else if (x == -1) acc = 0;
+        else acc %= x;
+        break;
+    }
+  }
+  return new_number(acc);
+}
+
+Node* compare(Node* form, int* escape, const char* message, bool (*holds)(std::int32_t, std::int32_t)) {
+  Node* a = evaluate(nth_arg(form, 1), escape);
+  Node* b = evaluate(nth_arg(form, 2), escape);
+  if (!is_type(a, NUMBER_NODE) || !is_type(b, NUMBER_NODE)) {
+    func_warning(message, nullptr, form);
+    return nil;
+  }
+  return holds(a->value.number, b->value.number) ? true_value() : nil;
+}
+}  // namespace
+
+Node* add_function(Node* form, int* escape) {
+  return fold(form, escape, Fold::add, "(add ...) requires numbers as arguments");
+}
+Node* sub_function(Node* form, int* escape) {
+  return fold(form, escape, Fold::sub, "(sub ...) requires numerical arguments");
+}
+Node* mul_function(Node* form, int* escape) {
+  return fold(form, escape, Fold::mul, "(mul ...) requires numbers as arguments");
+}
+Node* div_function(Node* form, int* escape) {
+  return fold(form, escape, Fold::div, "(div ...) requires numbers as arguments");
+}
+Node* mod_function(Node* form, int* escape) {
+  return fold(form, escape, Fold::mod, "(mod ...): requires numbers as arguments");
+}
+
+Node* add1_function(Node* form, int* escape) {
+  Node* v = evaluate(nth_arg(form, 1), escape);
+  if (!is_type(v, NUMBER_NODE)) return nil;
+  return new_number(wrap(static_cast<u32>(v->value.number) + 1u));
+}
+
+Node* sub1_function(Node* form, int* escape) {
+  Node* v = evaluate(nth_arg(form, 1), escape);
+  if (!is_type(v, NUMBER_NODE)) {
+    func_warning("(sub1 ...) requires a numerical argument", nullptr, form);
+    return nil;
+  }
+  return new_number(wrap(static_cast<u32>(v->value.number) - 1u));
+}
+
+Node* less_function(Node* form, int* escape) {
+  return compare(form, escape, "(< ...) requires two numerical arguments",
+                 [](std::int32_t a, std::int32_t b) { return a < b; });
+}
+Node* lesseq_function(Node* form, int* escape) {
+  return compare(form, escape, "(<= ...) requires two numerical arguments",
+                 [](std::int32_t a, std::int32_t b) { return a <= b; });
+}
+Node* great_function(Node* form, int* escape) {
+  return compare(form, escape, "(> ...) requires two number arguments",
+                 [](std::int32_t a, std::int32_t b) { return a > b; });
+}
+Node* greateq_function(Node* form, int* escape) {
+  return compare(form, escape, "(>= ...) requires two number arguments",
+                 [](std::int32_t a, std::int32_t b) { return a >= b; });
+}
+
+Node* equalq_function(Node* form, int* escape) {
+  Node* a = evaluate(nth_arg(form, 1), escape);
+  Node* b = evaluate(nth_arg(form, 2), escape);
+  return is_equal_tree(a, b) ? true_value() : nil;
+}
+
+Node* nequalq_function(Node* form, int* escape) {
+  Node* a = evaluate(nth_arg(form, 1), escape);
+  Node* b = evaluate(nth_arg(form, 2), escape);
+  return is_equal_tree(a, b) ? nil : true_value();
+}
+
+Node* numberq_function(Node* form, int* escape) {
+  return is_type(evaluate(nth_arg(form, 1), escape), NUMBER_NODE) ? true_value() : nil;
+}
+
+// (random 0) has no remainder to give; it yields 0 and draws nothing.
+Node* random_function(Node* form, int* escape) {
+  Node* result = new_number(0);
+  Node* v = evaluate(nth_arg(form, 1), escape);
+  if (!is_type(v, NUMBER_NODE)) {
+    func_warning("(random ...): requires a numerical argument", nullptr, form);
+    return result;
+  }
+  std::int32_t n = v->value.number;
+  if (n == 0) return result;
+  std::int32_t drawn = next_random();
+  result->value.number = drawn % n;
+  return result;
+}
+
+}  // namespace vosas

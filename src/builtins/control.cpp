@@ -1,0 +1,194 @@
+// control.cpp - conditionals, sequences, loops, local variables, assignment,
+// eval and quote, definitions, and the forms that set the escape flag.
+#include "builtins/builtins.h"
+#include "interpreter/interpreter.h"
+
+namespace vosas {
+
+int maindone = 0;
+
+Node* and_function(Node* form, int* escape) {
+  Node* value = true_value();
+  for (Node* args = form->next; is_list(args); args = args->next) {
+    value = evaluate(args->value.list, escape);
+    if (value == nil || *escape) break;
+  }
+  return value;
+}
+
+Node* or_function(Node* form, int* escape) {
+  for (Node* args = form->next; is_list(args); args = args->next) {
+    Node* value = evaluate(args->value.list, escape);
+    if (value != nil || *escape) return value;
+  }
+  return nil;
+}
+
+Node* if_function(Node* form, int* escape) {
+  Node* test = evaluate(nth_arg(form, 1), escape);
+  if (test != nil) return evaluate(nth_arg(form, 2), escape);
+  Node* otherwise = nth_arg(form, 3);
+  if (otherwise != nil) return evaluate(otherwise, escape);
+  return test;
+}
+
+Node* cond_function(Node* form, int* escape) {
+  for (Node* clauses = form->next; is_list(clauses); clauses = clauses->next) {
+    Node* clause = clauses->value.list;
+    if (!is_list(clause)) {
+      func_warning("(cond ...): badly-formed conditional expression", nullptr, form);
+      continue;
+    }
+    Node* value = evaluate(clause->value.list, escape);
+    if (*escape) return value;
+    if (value == nil) continue;
+    for (Node* body = clause->next; is_list(body); body = body->next) {
+      value = evaluate(body->value.list, escape);
+      if (*escape) break;
+    }
+    return value;
+  }
+  return nil;
+}
+
+Node* begin_function(Node* form, int* escape) {
+  Node* value = nil;
+  for (Node* args = form->next; is_list(args); args = args->next) {
+    value = evaluate(args->value.list, escape);
+    if (*escape) {
+      *escape = 0;
+      break;
+    }
+  }
+  return value;
+}
+
+Node* loop_function(Node* form, int* escape) {
+  *escape = 0;
+  for (;;) {
+    for (Node* args = form->next; is_list(args); args = args->next) {
+      Node* value = evaluate(args->value.list, escape);
+      if (*escape) {
+        *escape = 0;
+        return value;
+      }
+    }
+  }
+}
+
+Node* return_function(Node* form, int* escape) {
+  Node* value = evaluate(nth_arg(form, 1), escape);
+  *escape = 1;
+  return value;
+}
+
+namespace {
+// Takes the let's bindings off the frame however the body ends.
+struct LetScope {
+  Node* frame;
+  Node* after;
+  bool spliced = false;
+  ~LetScope() {
+    if (spliced) frame->next = after;
+  }
+};
+}  // namespace
+
+Node* let_function(Node* form, int* escape) {
+  *escape = 0;
+  Node* made = nil;       // new bindings, the last made first
+  Node* last_made = nil;  // the first made: the cell that links to the frame
+  Node* vars = nth_arg(form, 1);
+  Node* cell = vars;
+  for (; is_list(cell); cell = cell->next) {
+    Node* element = cell->value.list;
+    if (element == nil) continue;
+    if (!is_list(element)) {
+      func_warning("(let ...): invalid variable declaration", nullptr, form);
+      continue;
+    }
+    Node* name = element->value.list;
+    if (!is_type(name, IDNAME_NODE)) {
+      func_warning("(let ...): invalid variable name", nullptr, form);
+      continue;
+    }
+    Node* rest = element->next;
+    if (rest != nil && !is_list(rest)) {
+      func_warning("(let ...): invalid variable binding", nullptr, form);
+      continue;
+    }
+    Node* value = rest == nil ? nil : evaluate(rest->value.list, escape);
+    made = assign_binding(name->value.id, value, made);
+    if (last_made == nil) last_made = made;
+  }
+  if (cell != nil) func_warning("(let ...): invalid list of variables", nullptr, form);
+  LetScope scope{locals, locals->next};
+  if (made != nil) {
+    last_made->next = locals->next;
+    locals->next = made;
+    scope.spliced = true;
+  }
+  Node* value = nil;
+  if (!*escape) {
+    for (Node* body = form->next->next; is_list(body); body = body->next) {
+      value = evaluate(body->value.list, escape);
+      if (*escape) break;
+    }
+  }
+  *escape = 0;
+  return value;
+}
+
+Node* set_function(Node* form, int* escape) {
+  Node* name = nth_arg(form, 1);
+  if (!is_type(name, IDNAME_NODE)) {
+    func_warning("(set ...): first argument must be an identifier", nullptr, form);
+    return nil;
+  }
+  Node* value = evaluate(nth_arg(form, 2), escape);
+  Node* binding = find_binding(name->value.id);
+  if (binding != nil) binding->next = value;
+  else assign_global(name->value.id, value);
+  return name;
+}
+
+Node* eval_function(Node* form, int* escape) {
+  Node* value = evaluate(nth_arg(form, 1), escape);
+  return evaluate(value, escape);
+}
+
+Node* quote_function(Node* form, int*) { return nth_arg(form, 1); }
+
+Node* function_function(Node* form, int*) {
+  Node* name = nth_arg(form, 1);
+  if (!is_type(name, IDNAME_NODE)) {
+    func_warning("(function ...): first argument must be symbol", nullptr, form);
+    return nil;
+  }
+  Node* params = nth_arg(form, 2);
+  if (params != nil && !is_list(params)) {
+    func_warning("(function ...): second argument must be list", nullptr, form);
+    return nil;
+  }
+  Node* definition = form->next->next;  // the parameter list and the body
+  Node* existing = find_function(name->value.id);
+  if (existing != nil) {
+    existing->next = definition;
+  } else {
+    functions = assign_binding(name->value.id, definition, functions);
+  }
+  return name;
+}
+
+Node* exit_function(Node*, int* escape) {
+  *escape = 1;
+  return nil;
+}
+
+Node* terminate_function(Node*, int* escape) {
+  maindone = 1;
+  *escape = 1;
+  return nil;
+}
+
+}  // namespace vosas

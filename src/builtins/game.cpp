@@ -1,0 +1,91 @@
+// game.cpp - the built-ins of the story: daemons, player sentences, actions,
+// the parser, and the word tests.
+#include "builtins/builtins.h"
+#include "interpreter/interpreter.h"
+#include "story/story.h"
+
+namespace vosas {
+
+Node* spawn_function(Node* form, int* escape) {
+  object* owner = good_ob_ptr(evaluate(nth_arg(form, 1), escape));
+  Node* name = nth_arg(form, 2);
+  if (!is_type(name, IDNAME_NODE)) {
+    func_warning("(spawn ...): invalid daemon/function name", nullptr, form);
+    return nil;
+  }
+  Node* definition = find_function(name->value.id);
+  if (definition == nil) {
+    func_warning("(spawn ...): daemon %s is not defined", name->value.id->text, form);
+    return nil;
+  }
+  daemon* d = new_daemon();
+  d->name = name->value.id;
+  Node* params = is_list(definition->next) ? definition->next->value.list : nil;
+  d->bindings = eval_binding_list(form->next->next->next, params, form);
+  d->owner = owner;
+  return true_value();
+}
+
+Node* killdaemon_function(Node*, int* escape) {
+  killthisdaemon = 1;
+  *escape = 1;
+  return nil;
+}
+
+Node* readsentence_function(Node*, int*) { return sentence_to_list(); }
+
+Node* action_function(Node* form, int*) {
+  Node* name = nth_arg(form, 1);
+  if (!is_type(name, IDNAME_NODE)) {
+    out("Invalid action name: ");
+    print_tree(name, stdout);
+    out("\n");
+    return nil;
+  }
+  action* a = new_action();
+  a->name = name->value.id;
+  a->patterns = nth_arg(form, 2);
+  a->condition = nth_arg(form, 3);
+  a->code = nth_arg(form, 4);
+  return name;
+}
+
+Node* parser_function(Node* form, int* escape) {
+  object* actor = good_ob_ptr(evaluate(nth_arg(form, 1), escape));
+  if (actor == nullptr) {
+    func_warning("(parser...) takes object pointer as first argument", nullptr, form);
+    return nil;
+  }
+  Node* sentence = evaluate(nth_arg(form, 2), escape);
+  if (sentence != nil && !is_list(sentence)) {
+    func_warning("(parser...) takes a list as second argument", nullptr, form);
+    return nil;
+  }
+  return parser(actor, sentence);
+}
+
+Node* samestringq_function(Node* form, int* escape) {
+  Node* a = evaluate(nth_arg(form, 1), escape);
+  Node* b = evaluate(nth_arg(form, 2), escape);
+  if (!is_type(a, STRING_NODE) || !is_type(b, STRING_NODE)) {
+    func_warning("(samestring? ...): both arguments must be strings", nullptr, form);
+    return nil;
+  }
+  return same_string(a->value.id->text, b->value.id->text) ? true_value() : nil;
+}
+
+Node* pluralof_function(Node* form, int* escape) {
+  Node* word = evaluate(nth_arg(form, 1), escape);
+  if (!is_type(word, STRING_NODE)) {
+    func_warning("(pluralof ...): first argument is not a string", nullptr, form);
+    return nil;
+  }
+  Node* noun = evaluate(nth_arg(form, 2), escape);
+  if (!is_type(noun, STRING_NODE)) {
+    func_warning("(pluralof ...): second argument is not a string", nullptr, form);
+    return nil;
+  }
+  return match_plurality(noun->value.id->text, word->value.id->text) ? true_value() : nil;
+}
+
+}  // namespace vosas

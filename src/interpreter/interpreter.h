@@ -1,0 +1,101 @@
+// interpreter.h - the interpreter: program entry and read-eval-print driver,
+// the reader, the evaluator with its bindings and escape flag, the printers
+// and the output formatter.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "store/store.h"
+
+namespace vosas {
+
+// ---------------------------------------------------------------------------
+// Program entry and the read-eval-print driver
+
+extern int debuglevel;
+
+// Runs the whole program: banner, options, game files, game or prompt.
+// Returns the exit status.
+int vosas_main(int argc, char** argv);
+void vosa_lisp(const char* path, int collect);
+void load_file(const char* path);
+
+// ---------------------------------------------------------------------------
+// Reader
+
+// Where the reader reads.  `keyboard` is standard input.
+enum class Input { none, keyboard, file };
+
+// The reader's state, saved and restored around the reading of a file.
+struct ReaderState {
+  Input source = Input::none;
+  std::FILE* lispfile = nullptr;  // the open file when source is file
+  std::string fname;
+  std::string token;
+  int thischar = '\n';
+  int nextchar = '\n';
+  int linenumber = 1;
+  bool eof_reported = false;  // the end-of-input error was written for this input
+};
+
+extern ReaderState reader;
+extern int stringtoken;
+
+void get_character();
+void get_token();
+Node* parse_lisp();
+void warning_mesg(const char* message);
+int find_function_num(const char* name);
+Node* quoter(Node* expression);
+void close_reader_input();
+
+int same_string(const char* a, const char* b);
+int is_integer(const char* word);
+std::int32_t str2int(const char* text);
+
+// ---------------------------------------------------------------------------
+// Evaluator and bindings
+
+Node* evaluate(Node* expression, int* escape);
+Node* eval_user_func(Node* form, Node* definition, Node* selfobj);
+Node* eval_binding_list(Node* args, Node* params, Node* form);
+Node* eval_bind_list_rec(Node* args);
+Node* find_binding(idnode* id);
+Node* find_function(idnode* id);
+Node* assign_binding(idnode* id, Node* value, Node* list);
+Node* assign_global(idnode* id, Node* value);
+int is_equal_tree(Node* a, Node* b);
+
+Node* constructor(Node* element, Node* rest);
+object* good_ob_ptr(Node* n);
+Node* obj_to_node(object* o);
+Node* obj_to_idname(object* o);
+Node* make_findobj(object* o);
+
+// ---------------------------------------------------------------------------
+// Printers
+
+void screen_print(Node* n);
+void print_tree(Node* n, std::FILE* stream);
+void dump_tree(Node* n, std::FILE* stream);
+int pretty_print_tree(Node* n, int indent, int column);
+int tree_length(Node* n);
+int is_funcall(Node* list);
+int pretty_indent(int indent);
+
+// ---------------------------------------------------------------------------
+// Output formatter
+
+extern std::string outputbuffer;  // the pending word
+extern int outlength;
+extern int docap;
+
+void print_string(const char* text);
+void print_string(const std::string& text);
+void new_line();
+void flush_outbuf();
+void reset_formatter();
+
+}  // namespace vosas

@@ -1,0 +1,206 @@
+// printers.cpp - data back to text: the display form for the player, the
+// readable and dump forms for Lisp text, and the pretty form for results.
+#include <cstring>
+
+#include "builtins/builtins.h"
+#include "interpreter/interpreter.h"
+
+namespace vosas {
+
+namespace {
+void write_text(const idnode* id, std::FILE* stream) { std::fwrite(id->text, 1, id->length, stream); }
+
+std::string number_text(std::int32_t value) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%d", value);
+  return buffer;
+}
+
+[[noreturn]] void unknown_type(int code, const Node* n) {
+  std::fprintf(stdout, "Error: (%d) unknown node type %d\n", code, n->type);
+  end_program(1);
+}
+
+// The readable and dump forms differ only in nil, objects and classes.
+void write_form(Node* n, std::FILE* stream, bool dump) {
+  if (n == nil) {
+    std::fputs(dump ? "()" : "nil", stream);
+    return;
+  }
+  switch (n->type) {
+    case LIST_NODE: {
+      DepthGuard guard;
+      std::fputc('(', stream);
+      for (Node* cell = n;;) {
+        write_form(cell->value.list, stream, dump);
+        cell = cell->next;
+        if (cell == nil) break;
+        if (cell->type != LIST_NODE) {
+          std::fputs(" . ", stream);
+          write_form(cell, stream, dump);
+          break;
+        }
+        std::fputc(' ', stream);
+      }
+      std::fputc(')', stream);
+      return;
+    }
+    case FUNC_NODE: std::fputs(funclist[n->value.func].name, stream); return;
+    case IDNAME_NODE: write_text(n->value.id, stream); return;
+    case NUMBER_NODE: std::fprintf(stream, "%d", n->value.number); return;
+    case STRING_NODE:
+      std::fputc('"', stream);
+      write_text(n->value.id, stream);
+      std::fputc('"', stream);
+      return;
+    case OBJECT_NODE:
+      if (dump) {
+        std::fputs("(findobject '", stream);
+        write_text(n->value.obj->name, stream);
+        std::fputc(')', stream);
+      } else {
+        std::fputc('&', stream);
+        write_text(n->value.obj->name, stream);
+      }
+      return;
+    case CLASS_NODE:
+      if (dump) {
+        std::fflush(stream);
+        fatal("Error: dump_tree(): invalid class pointer\n");
+      }
+      std::fputc('^', stream);
+      write_text(n->value.obj->name, stream);
+      return;
+    default:
+      unknown_type(1, n);
+  }
+}
+}  // namespace
+
+void screen_print(Node* n) {
+  while (n != nil) {
+    switch (n->type) {
+      case LIST_NODE: {
+        DepthGuard guard;
+        screen_print(n->value.list);
+        n = n->next;
+        continue;
+      }
+      case STRING_NODE:
+      case IDNAME_NODE: print_string(std::string(n->value.id->text, n->value.id->length)); return;
+      case NUMBER_NODE: print_string(number_text(n->value.number)); return;
+      case FUNC_NODE: print_string(funclist[n->value.func].name); return;
+      case OBJECT_NODE:
+        print_string("&");
+        print_string(n->value.obj->name->text);
+        return;
+      case CLASS_NODE:
+        print_string("^");
+        print_string(n->value.obj->name->text);
+        return;
+      default:
+        out("\nscreen_print() unknown type\n");
+        return;
+    }
+  }
+}
+
+void print_tree(Node* n, std::FILE* stream) { write_form(n, stream, false); }
+
+void dump_tree(Node* n, std::FILE* stream) { write_form(n, stream, true); }
+
+int tree_length(Node* n) {
+  if (n == nil) return 3;
+  switch (n->type) {
+    case LIST_NODE: {
+      DepthGuard guard;
+      int width = 2;
+      bool first = true;
+      for (Node* cell = n; cell != nil; cell = cell->next) {
+        if (cell->type != LIST_NODE) {
+          width += 3 + tree_length(cell);
+          break;
+        }
+        if (!first) width += 1;
+        first = false;
+        width += tree_length(cell->value.list);
+      }
+      return width;
+    }
+    case FUNC_NODE: return static_cast<int>(std::strlen(funclist[n->value.func].name));
+    case IDNAME_NODE: return static_cast<int>(n->value.id->length);
+    case NUMBER_NODE: return static_cast<int>(number_text(n->value.number).size());
+    case STRING_NODE: return static_cast<int>(n->value.id->length) + 2;
+    case OBJECT_NODE:
+    case CLASS_NODE: return static_cast<int>(n->value.obj->name->length) + 1;
+    default:
+      unknown_type(3, n);
+  }
+}
+
+int is_funcall(Node* list) {
+  if (list == nil || list->value.list == nil) return 0;
+  Node* head = list->value.list;
+  if (head->type == FUNC_NODE) return 1;
+  if (head->type == IDNAME_NODE && is_list(list->next)) {
+    Node* second = list->next->value.list;
+    if (second == nil || second->type == LIST_NODE) return 1;
+  }
+  return 0;
+}
+
+int pretty_indent(int indent) {
+  if (indent == 0) return 0;
+  outc('\n');
+  for (int i = 0; i < indent / 8; ++i) outc('\t');
+  for (int i = 0; i < indent % 8; ++i) outc(' ');
+  return indent;
+}
+
+int pretty_print_tree(Node* n, int indent, int column) {
+  int width = tree_length(n);
+  if (n == nil) {
+    out("nil");
+    return column + 3;
+  }
+  if (n->type != LIST_NODE) {
+    if (n->type < LIST_NODE || n->type > CLASS_NODE) unknown_type(2, n);
+    print_tree(n, stdout);
+    return column + width;
+  }
+  DepthGuard guard;
+  outc('(');
+  ++column;
+  ++indent;
+  bool call = is_funcall(n) != 0;
+  int head_width = 0;
+  int position = 0;
+  for (Node* cell = n;; ++position) {
+    if (cell->type != LIST_NODE) {
+      out(". ");
+      column = pretty_print_tree(cell, indent, column + 2);
+      break;
+    }
+    Node* element = cell->value.list;
+    if (call && position == 0) {
+      head_width = tree_length(element);
+    } else if (call && position == 1) {
+      indent = indent + head_width + 1;
+    } else if (call && column > indent) {
+      column = pretty_indent(indent);
+    }
+    column = pretty_print_tree(element, indent, column);
+    if (cell->next == nil) break;
+    if (column > 70) {
+      column = pretty_indent(indent);
+    } else {
+      outc(' ');
+      ++column;
+    }
+    cell = cell->next;
+  }
+  outc(')');
+  return column + 1;
+}
+
+}  // namespace vosas

@@ -1,0 +1,218 @@
+// reader.cpp - Lisp text to trees of nodes: one character of look-ahead,
+// tokens, and expressions built from tokens.
+#include <cstring>
+
+#include "builtins/builtins.h"
+#include "interpreter/interpreter.h"
+
+namespace vosas {
+
+ReaderState reader;
+int stringtoken = 0;
+
+namespace {
+// Characters that are tokens by themselves and end any atom before them.
+bool is_special(int c) {
+  return c == ' ' || c == '&' || c == '\'' || c == '(' || c == ')' || c == '^';
+}
+
+void report_end_of_input() {
+  if (reader.eof_reported) return;
+  reader.eof_reported = true;
+  out("Error: unexpected end of input file.\n");
+}
+
+// Reads one byte of the current input; a carriage return before a line feed
+// is dropped so that files written on other systems read alike.
+int read_byte() {
+  std::FILE* f = reader.source == Input::keyboard ? stdin : reader.lispfile;
+  if (reader.source == Input::keyboard) std::fflush(stdout);
+  int c = std::getc(f);
+  if (c == '\r') {
+    int following = std::getc(f);
+    if (following == '\n') return '\n';
+    if (following != EOF) std::ungetc(following, f);
+  }
+  return c;
+}
+
+void store_char(int c) {
+  if (reader.token.size() >= MAX_TOKEN_CHARS) fatal("Error: string/token buffer overflow.\n");
+  reader.token.push_back(static_cast<char>(c));
+}
+}  // namespace
+
+// The input has ended.  The stream itself belongs to the read loop that
+// opened it, which closes it when it is done.
+void close_reader_input() { reader.source = Input::none; }
+
+void get_character() {
+  if (reader.thischar == -1 && reader.source == Input::none) {
+    report_end_of_input();
+    return;
+  }
+  if (reader.source == Input::keyboard && reader.nextchar == '\n' && reader.thischar != '\n') {
+    reader.thischar = '\n';
+    return;
+  }
+  reader.thischar = reader.nextchar;
+  if (reader.source != Input::none) {
+    int c = read_byte();
+    if (c == EOF) {
+      close_reader_input();
+      reader.nextchar = -1;
+    } else {
+      reader.nextchar = c == '\t' ? ' ' : c;
+    }
+  }
+  if (reader.thischar == '\n') ++reader.linenumber;
+}
+
+void get_token() {
+  for (;;) {
+    while (reader.thischar == ' ' || reader.thischar == '\n') get_character();
+    if (reader.thischar != ';') break;
+    while (reader.thischar != '\n' && reader.thischar != -1) get_character();
+  }
+  reader.token.clear();
+  stringtoken = 0;
+  if (reader.thischar == -1) return;
+  if (reader.thischar < 128 && is_special(reader.thischar)) {
+    reader.token.push_back(static_cast<char>(reader.thischar));
+    get_character();
+    return;
+  }
+  if (reader.thischar == '"') {
+    stringtoken = 1;
+    get_character();
+    for (;;) {
+      int c = reader.thischar;
+      if (c == -1) {
+        // A string still open at the end of the input: report it once and
+        // end the string here.
+        report_end_of_input();
+        return;
+      }
+      if (c == '\\' && reader.nextchar == '\n') {
+        get_character();
+        get_character();
+        while (reader.thischar == ' ') get_character();
+      } else if (c == '\\') {
+        store_char('\\');
+        get_character();
+        if (reader.thischar == -1) continue;
+        store_char(reader.thischar);
+        get_character();
+      } else if (c == '"') {
+        get_character();
+        return;
+      } else if (c == '\n') {
+        warning_mesg("new line found within a string -- ignored");
+        get_character();
+      } else {
+        store_char(c);
+        get_character();
+      }
+    }
+  }
+  do {
+    store_char(reader.thischar);
+    get_character();
+  } while (reader.thischar != '\n' && reader.thischar != -1 &&
+           !(reader.thischar < 128 && is_special(reader.thischar)));
+}
+
+int find_function_num(const char* name) {
+  int low = 0;
+  int high = FUNCLIST_SIZE - 1;
+  while (high >= low) {
+    int middle = (low + high) / 2;
+    int c = std::strcmp(name, funclist[middle].name);
+    if (c < 0) high = middle - 1;
+    else if (c > 0) low = middle + 1;
+    else return middle;
+  }
+  return -1;
+}
+
+Node* quoter(Node* expression) {
+  return new_list(new_funcnode(FN_QUOTE), new_list(expression, nil));
+}
+
+namespace {
+// An empty token that is not a string is only ever the end of the input.
+bool at_end_of_input() { return !stringtoken && reader.token.empty(); }
+}  // namespace
+
+Node* parse_lisp() {
+  DepthGuard guard;
+  if (stringtoken) return new_stringnode(find_idstring(reader.token));
+  const std::string& tok = reader.token;
+  unsigned char first = tok.empty() ? 0 : static_cast<unsigned char>(tok[0]);
+  if (!(first < 128 && is_special(first))) {
+    int index = find_function_num(tok.c_str());
+    if (index >= 0) return new_funcnode(index);
+    if (tok == "nil") return nil;
+    if (is_integer(tok.c_str())) return new_number(str2int(tok.c_str()));
+    return new_idname(find_idstring(tok));
+  }
+  if (tok == "(") {
+    Node* head = nil;
+    Node* last = nil;
+    get_token();
+    while (!(tok == ")" && !stringtoken)) {
+      if (at_end_of_input()) {
+        report_end_of_input();
+        return head;
+      }
+      if (!stringtoken && tok[0] == '.') {
+        if (head == nil) {
+          out("Error: dot cannot be first element of list\n");
+          head = last = new_list(nil, nil);
+        }
+        get_token();
+        if (at_end_of_input()) {
+          report_end_of_input();
+          return head;
+        }
+        last->next = parse_lisp();
+        get_token();  // taken as the closing parenthesis, unchecked
+        return head;
+      }
+      Node* cell = new_list(nil, nil);
+      if (head == nil) head = cell;
+      else last->next = cell;
+      last = cell;
+      cell->value.list = parse_lisp();
+      get_token();
+    }
+    return head;
+  }
+  if (tok == "'") {
+    get_token();
+    if (at_end_of_input()) {
+      report_end_of_input();
+      return quoter(nil);
+    }
+    return quoter(parse_lisp());
+  }
+  if (tok == "^" || tok == "&") fatal("Error: hit object/class pointer on input\n");
+  out("Syntax error: \"");
+  out(tok);
+  out("\"\n");
+  return nil;
+}
+
+void warning_mesg(const char* message) {
+  out("Warning");
+  if (reader.source != Input::keyboard) {
+    out(", ");
+    out(reader.fname);
+    std::fprintf(stdout, " line %d", reader.linenumber);
+  }
+  out(": ");
+  out(message);
+  out("\n");
+}
+
+}  // namespace vosas

@@ -1,0 +1,117 @@
+// repl.cpp - the program entry and the read-eval-print driver that every
+// source of Lisp text goes through: game files, the keyboard, nested loads,
+// the debug prompt and the prompt opened from a running game.
+#include <optional>
+
+#include "interpreter/interpreter.h"
+#include "story/story.h"
+
+namespace vosas {
+
+int debuglevel = 0;
+
+void report_recursion_limit() {
+  new_line();
+  out("Error: recursion too deep, evaluation abandoned\n");
+}
+
+void load_file(const char* path) {
+  reader.fname = path;
+  std::FILE* f = std::fopen(path, "r");
+  if (f == nullptr) {
+    out("Error: unable to open file \"");
+    out(path);
+    out("\".\n");
+    end_program(1);
+  }
+  reader.lispfile = f;
+  reader.source = Input::file;
+  reader.linenumber = 1;
+}
+
+namespace {
+// A loop that reads a file owns the stream it opened and closes it when it
+// ends, however it ends (end of input, the escape flag, a debug prompt that
+// took the reader to the keyboard); it then puts the enclosing reader back,
+// so that loads nest.
+struct ReaderRestore {
+  std::optional<ReaderState> saved;
+  std::FILE* opened = nullptr;
+  ~ReaderRestore() {
+    if (opened != nullptr) std::fclose(opened);
+    if (saved) reader = *saved;
+  }
+};
+}  // namespace
+
+void vosa_lisp(const char* path, int collect) {
+  ReaderRestore restore;
+  if (path != nullptr) restore.saved = reader;
+  reader.thischar = '\n';
+  reader.nextchar = '\n';
+  reader.eof_reported = false;
+  if (path != nullptr) {
+    load_file(path);
+    restore.opened = reader.lispfile;
+  } else {
+    reader.source = Input::keyboard;
+    reader.lispfile = nullptr;
+  }
+  int escape = 0;
+  while (reader.source != Input::none) {
+    if (reader.source == Input::keyboard) {
+      if (debuglevel != 0) std::fprintf(stdout, "debug %d> ", debuglevel);
+      else out("VL> ");
+    }
+    get_token();
+    if (reader.source == Input::none) break;
+    try {
+      Node* value = evaluate(parse_lisp(), &escape);
+      if (reader.source == Input::keyboard) {
+        pretty_print_tree(value, 0, 0);
+        out("\n");
+      }
+    } catch (const RecursionLimit&) {
+      report_recursion_limit();
+      escape = 0;
+    }
+    if (collect && nodetally >= gcsize) collect_garbage(binding_value(garbmesgbind) != nil);
+    if (escape) break;
+  }
+}
+
+int vosas_main(int argc, char** argv) {
+  try {
+    out("VOSAS: The Quorvane\n");
+    out("Version 0.4\n");
+    out("\n\n");
+    initialize_memory();
+    set_seed();
+    int files = 0;
+    for (int i = 1; i < argc; ++i) {
+      const char* arg = argv[i];
+      if (same_string(arg, "-gm")) {
+        garbmesgbind->next = true_value();
+      } else if (same_string(arg, "-gc")) {
+        // A "-gc" with nothing after it is ignored.
+        if (i + 1 < argc) gcsize = str2int(argv[++i]);
+      } else {
+        vosa_lisp(arg, 1);
+        ++files;
+      }
+    }
+    if (files > 0) {
+      game_loop();
+    } else {
+      out("No game files specified: dropping into interactive mode.\n");
+      vosa_lisp(nullptr, 1);
+    }
+  } catch (const Exit& e) {
+    std::fflush(stdout);
+    return e.status;
+  }
+  std::fflush(stdout);
+  return 0;
+}
+
+}  // namespace vosas

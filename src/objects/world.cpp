@@ -1,0 +1,149 @@
+// world.cpp - the world tree and the class list: look-ups by name, the class
+// test, the conversion of class names, inherited look-up of properties and
+// methods, and the removal of objects.
+#include <vector>
+
+#include "interpreter/interpreter.h"
+#include "objects/objects.h"
+
+namespace vosas {
+
+// Depth first: each object, then its descendants, then its later siblings.
+object* find_object(idnode* name, object* start) {
+  std::vector<object*> pending;  // sibling chains still to walk, innermost last
+  object* r = start;
+  for (;;) {
+    while (r != nullptr) {
+      if (r->name == name) return r;
+      if (r->sibling != nullptr) pending.push_back(r->sibling);
+      r = r->child;
+    }
+    if (pending.empty()) return nullptr;
+    r = pending.back();
+    pending.pop_back();
+  }
+}
+
+object* find_class(idnode* name) {
+  for (object* c = classlist; c != nullptr; c = c->sibling)
+    if (c->name == name) return c;
+  return nullptr;
+}
+
+int is_subclass(Node* classes, idnode* name) {
+  DepthGuard guard;
+  for (Node* cell = classes; is_list(cell); cell = cell->next) {
+    object* c = cell->value.list->value.obj;
+    if (c->name == name) return 1;
+    if (is_subclass(c->classes, name)) return 1;
+  }
+  return 0;
+}
+
+// Whether `target` is `from` or one of its superclasses at any depth.  The
+// class graph never has cycles (the class built-in refuses them), so the
+// walk ends; a visited set keeps it linear on heavily shared graphs.
+bool class_reaches(object* from, object* target) {
+  std::vector<object*> todo{from};
+  std::vector<object*> seen;
+  while (!todo.empty()) {
+    object* c = todo.back();
+    todo.pop_back();
+    if (c == target) return true;
+    bool visited = false;
+    for (object* s : seen) visited = visited || s == c;
+    if (visited) continue;
+    seen.push_back(c);
+    for (Node* cell = c->classes; is_list(cell); cell = cell->next) todo.push_back(cell->value.list->value.obj);
+  }
+  return false;
+}
+
+Node* make_class_list(Node* names) {
+  Node* head = nil;
+  Node* last = nil;
+  for (Node* l = names; is_list(l); l = l->next) {
+    Node* e = l->value.list;
+    if (is_type(e, IDNAME_NODE)) {
+      object* c = find_class(e->value.id);
+      if (c == nullptr) {
+        out("Error: undefined class \"");
+        out(e->value.id->text);
+        out("\" in class list\n");
+        return head;
+      }
+      Node* cell = new_list(new_classnode(c), nil);
+      if (head == nil) head = cell;
+      else last->next = cell;
+      last = cell;
+    } else {
+      out("Error: Invalid class name in class list: ");
+      print_tree(e, stdout);
+      out("\n\tIgnoring remaining classes in list.\n");
+      return head;
+    }
+  }
+  return head;
+}
+
+namespace {
+Node* find_in_list(Node* list, idnode* name) {
+  for (Node* cell = list; is_list(cell); cell = cell->next) {
+    Node* element = cell->value.list;
+    if (is_list(element) && is_type(element->value.list, IDNAME_NODE) && element->value.list->value.id == name)
+      return element;
+  }
+  return nil;
+}
+
+// Breadth first over the object and its classes, level by level, through a
+// circular queue of fixed size; a class reached along several paths is
+// searched once per path.
+Node* inherited(object* o, idnode* name, Node* (*own)(object*, idnode*)) {
+  object* queue[CLASS_QUEUE_SLOTS];
+  queue[1] = o;
+  int h = 0;
+  int t = 2;
+  while ((h + 1) % CLASS_QUEUE_SLOTS != t) {
+    h = (h + 1) % CLASS_QUEUE_SLOTS;
+    object* r = queue[h];
+    Node* found = own(r, name);
+    if (found != nil) return found;
+    for (Node* cell = r->classes; is_list(cell); cell = cell->next) {
+      queue[t] = cell->value.list->value.obj;
+      t = (t + 1) % CLASS_QUEUE_SLOTS;
+      if (t == h) fatal("Error: class queue overloaded, too many classes\n");
+    }
+  }
+  return nil;
+}
+}  // namespace
+
+Node* find_prop_rec(object* r, idnode* name) { return find_in_list(r->properties, name); }
+Node* find_meth_rec(object* r, idnode* name) { return find_in_list(r->methods, name); }
+Node* find_property(object* o, idnode* name) { return inherited(o, name, find_prop_rec); }
+Node* find_method(object* o, idnode* name) { return inherited(o, name, find_meth_rec); }
+
+bool is_inside(object* o, object* ancestor) {
+  for (object* r = o; r != nullptr; r = r->parent)
+    if (r == ancestor) return true;
+  return false;
+}
+
+void destroy_object(object* o) {
+  if (o == nullptr) return;
+  object* p = o->parent;
+  if (p == nullptr) fatal("Error: destroy_object(): object not in sibling list\n");
+  if (p->child == o) {
+    p->child = o->sibling;
+  } else {
+    object* r = p->child;
+    while (r != nullptr && r->sibling != o) r = r->sibling;
+    if (r == nullptr) fatal("Error: destroy_object(): object not in sibling list\n");
+    r->sibling = o->sibling;
+  }
+  o->sibling = nullptr;
+  free_object(o);
+}
+
+}  // namespace vosas

@@ -1,0 +1,116 @@
+// idtable.cpp - the identifier table: every identifier and string text,
+// interned once, in an unbalanced tree whose shape dumpids shows.
+#include <cstring>
+#include <new>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "store/store.h"
+
+namespace vosas {
+
+idnode* idtree = nullptr;
+
+namespace {
+// Hash index beside the tree: look-ups of known texts skip the tree walk.
+// New texts still walk the tree, so its shape is exactly as specified.
+std::unordered_map<std::string_view, idnode*>& id_index() {
+  static std::unordered_map<std::string_view, idnode*> index;
+  return index;
+}
+
+idnode* make_entry(const char* text, std::size_t length) {
+  idnode* e = new_idnode();
+  char* copy = new (std::nothrow) char[length + 1];
+  if (copy == nullptr) fatal("Error: new_string(): failure to allocate enough memory\n");
+  std::memcpy(copy, text, length);
+  copy[length] = '\0';
+  e->text = copy;
+  e->length = length;
+  id_index().emplace(std::string_view(copy, length), e);
+  return e;
+}
+
+// strcmp order over texts that may hold any byte: unsigned bytes, a shorter
+// text before a longer one that begins with it.
+int compare_text(const char* a, std::size_t alen, const idnode* e) {
+  std::size_t n = alen < e->length ? alen : e->length;
+  int c = std::memcmp(a, e->text, n);
+  if (c != 0) return c;
+  if (alen == e->length) return 0;
+  return alen < e->length ? -1 : 1;
+}
+
+idnode* intern(const char* text, std::size_t length) {
+  auto& index = id_index();
+  auto found = index.find(std::string_view(text, length));
+  if (found != index.end()) return found->second;
+  if (idtree == nullptr) {
+    idtree = make_entry(text, length);
+    return idtree;
+  }
+  idnode* e = idtree;
+  for (;;) {
+    int c = compare_text(text, length, e);
+    if (c < 0) {
+      if (e->left == nullptr) return e->left = make_entry(text, length);
+      e = e->left;
+    } else if (c > 0) {
+      if (e->right == nullptr) return e->right = make_entry(text, length);
+      e = e->right;
+    } else {
+      return e;
+    }
+  }
+}
+}  // namespace
+
+// Texts are NUL-terminated, so a text never holds a NUL byte itself.
+idnode* find_idstring(const char* text) { return intern(text, std::strlen(text)); }
+
+idnode* find_idstring(const std::string& text) {
+  std::size_t nul = text.find('\0');
+  return intern(text.data(), nul == std::string::npos ? text.size() : nul);
+}
+
+idnode* new_idnode() {
+  idnode* e = new (std::nothrow) idnode{};
+  if (e == nullptr) fatal("Error: new_idnode(): failure to allocate enough memory\n");
+  return e;
+}
+
+char* new_string(const char* text) {
+  std::size_t n = std::strlen(text);
+  char* copy = new (std::nothrow) char[n + 1];
+  if (copy == nullptr) fatal("Error: new_string(): failure to allocate enough memory\n");
+  std::memcpy(copy, text, n + 1);
+  return copy;
+}
+
+// In-order walk with the depth as indentation.  Iterative, since a tree
+// built from sorted input is a chain as long as the table.
+void dump_id_recurse(idnode* entry, long depth) {
+  struct Item { idnode* e; long depth; };
+  std::vector<Item> stack;
+  idnode* e = entry;
+  long d = depth;
+  while (e != nullptr || !stack.empty()) {
+    while (e != nullptr) {
+      stack.push_back({e, d});
+      e = e->left;
+      ++d;
+    }
+    Item top = stack.back();
+    stack.pop_back();
+    for (long i = 0; i < top.depth; ++i) outc(' ');
+    std::fwrite(top.e->text, 1, top.e->length, stdout);
+    outc('\n');
+    e = top.e->right;
+    d = top.depth + 1;
+  }
+}
+
+void dump_idnodes() { dump_id_recurse(idtree, 1); }
+
+}  // namespace vosas

@@ -1,0 +1,112 @@
+// nodes.cpp - the node store: blocks of nodes handed out from a scan cursor.
+#include <new>
+
+#include "store/store.h"
+
+namespace vosas {
+
+block* firstblock = nullptr;
+block* freeblock = nullptr;
+std::int32_t nodetally = 0;
+std::int32_t totalnodes = 0;
+std::int32_t totalused = 0;
+std::int32_t gcsize = DEFAULT_GCSIZE;
+
+// Blocks are never given back: the chain only grows, at its end.
+void new_block() {
+  block* b = new (std::nothrow) block;
+  if (b == nullptr) fatal("Error: new_block(): failure to allocate enough memory\n");
+  totalnodes += NODES_PER_BLOCK;
+  for (Node& n : b->nodes) {
+    n.type = LIST_NODE;
+    n.mark = 0;
+    n.value.raw = nullptr;
+    n.next = nullptr;
+  }
+  b->nextfree = 0;
+  if (freeblock == nullptr) {
+    firstblock = b;
+    freeblock = b;
+    b->next = nullptr;
+  } else {
+    b->next = freeblock->next;
+    freeblock->next = b;
+  }
+}
+
+// The cursor only moves forward between collections, so a node that became
+// garbage is not handed out again until a collection has cleared its mark.
+Node* new_node() {
+  nodetally = static_cast<std::int32_t>(static_cast<std::uint32_t>(nodetally) + 1u);
+  if (freeblock == nullptr) {
+    freeblock = firstblock;
+    if (freeblock == nullptr) return nullptr;
+  }
+  for (;;) {
+    for (int i = freeblock->nextfree; i < NODES_PER_BLOCK; ++i) {
+      Node& n = freeblock->nodes[i];
+      if (n.mark == 0) {
+        freeblock->nextfree = i + 1;
+        n.mark = 1;
+        n.value.raw = nullptr;
+        n.next = nullptr;
+        return &n;
+      }
+    }
+    freeblock->nextfree = NODES_PER_BLOCK;
+    if (freeblock->next == nullptr) new_block();
+    freeblock = freeblock->next;
+  }
+}
+
+Node* new_list(Node* element, Node* rest) {
+  Node* n = new_node();
+  n->type = LIST_NODE;
+  n->value.list = element;
+  n->next = rest;
+  return n;
+}
+
+Node* new_number(std::int32_t value) {
+  Node* n = new_node();
+  n->type = NUMBER_NODE;
+  n->value.number = value;
+  return n;
+}
+
+Node* new_idname(idnode* id) {
+  Node* n = new_node();
+  n->type = IDNAME_NODE;
+  n->value.id = id;
+  return n;
+}
+
+Node* new_stringnode(idnode* id) {
+  Node* n = new_node();
+  n->type = STRING_NODE;
+  n->value.id = id;
+  return n;
+}
+
+Node* new_funcnode(int index) {
+  Node* n = new_node();
+  n->type = FUNC_NODE;
+  n->value.func = index;
+  return n;
+}
+
+Node* new_objnode(object* o) {
+  Node* n = new_node();
+  n->type = OBJECT_NODE;
+  n->value.obj = o;
+  return n;
+}
+
+Node* new_classnode(object* c) {
+  Node* n = new_node();
+  n->type = CLASS_NODE;
+  n->value.obj = c;
+  return n;
+}
+
+}  // namespace vosas

@@ -1,0 +1,162 @@
+// pools.cpp - object, action, daemon and candidate records.  Given-back
+// records wait on free lists; no record is ever returned to the system, so a
+// stale pointer to one never touches freed memory.
+#include <new>
+#include <vector>
+
+#include "store/store.h"
+
+namespace vosas {
+
+object* freeobjects = nullptr;
+daemon* freedaemons = nullptr;
+parsy* freeparsy = nullptr;
+action* actionlist = nullptr;
+action* lastaction = nullptr;
+daemon* daemonlist = nullptr;
+object* classlist = nullptr;
+object* lastclass = nullptr;
+
+namespace {
+std::uint64_t daemon_serial = 0;
+bool holding_daemons = false;
+std::vector<daemon*> held_daemons;
+
+void push_free_daemon(daemon* d) {
+  d->next = freedaemons;
+  freedaemons = d;
+}
+}  // namespace
+
+object* new_object() {
+  object* o;
+  if (freeobjects != nullptr) {
+    o = freeobjects;
+    freeobjects = o->sibling;
+  } else {
+    o = new (std::nothrow) object;
+    if (o == nullptr) fatal("Error: new_object(): memory allocation failure\n");
+  }
+  *o = object{};
+  return o;
+}
+
+// Each record's daemons go first, then its descendants, then the record
+// itself, so a subtree reaches the free list children first.  The walk keeps
+// its own stack, since a tree can be as deep as author code makes it.
+void free_object(object* o) {
+  struct Step { object* r; bool release; };
+  std::vector<Step> todo{{o, false}};
+  while (!todo.empty()) {
+    Step step = todo.back();
+    todo.pop_back();
+    object* r = step.r;
+    if (r == nullptr) continue;
+    if (step.release) {
+      r->is_free = true;
+      r->sibling = freeobjects;
+      freeobjects = r;
+      continue;
+    }
+    daemon* prev = nullptr;
+    daemon* d = daemonlist;
+    while (d != nullptr) {
+      daemon* following = d->next;
+      if (d->owner == r) {
+        if (prev == nullptr) daemonlist = following;
+        else prev->next = following;
+        free_daemon(d);
+      } else {
+        prev = d;
+      }
+      d = following;
+    }
+    todo.push_back({r->sibling, false});
+    todo.push_back({r, true});
+    todo.push_back({r->child, false});
+  }
+}
+
+action* new_action() {
+  action* a = new (std::nothrow) action{};
+  if (a == nullptr) fatal("Error: new_action(): failure to allocate enough memory\n");
+  if (actionlist == nullptr) actionlist = a;
+  else lastaction->next = a;
+  lastaction = a;
+  return a;
+}
+
+action* find_action(idnode* name) {
+  for (action* a = actionlist; a != nullptr; a = a->next)
+    if (a->name == name) return a;
+  return nullptr;
+}
+
+daemon* new_daemon() {
+  daemon* d;
+  if (freedaemons != nullptr) {
+    d = freedaemons;
+    freedaemons = d->next;
+  } else {
+    d = new (std::nothrow) daemon{};
+    if (d == nullptr) fatal("Error: new_daemon(): failure to allocate enough memory\n");
+  }
+  d->next = nullptr;
+  d->bindings = nil;
+  d->owner = nullptr;
+  d->serial = ++daemon_serial;
+  d->linked = true;
+  if (daemonlist == nullptr) {
+    daemonlist = d;
+  } else {
+    daemon* last = daemonlist;
+    while (last->next != nullptr) last = last->next;
+    last->next = d;
+  }
+  return d;
+}
+
+// The caller has unlinked d.  Its `next` keeps pointing where it pointed
+// while a cycle holds releases back, so the cycle can still step past it.
+void free_daemon(daemon* d) {
+  d->linked = false;
+  d->bindings = nil;
+  d->owner = nullptr;
+  if (holding_daemons) {
+    held_daemons.push_back(d);
+    return;
+  }
+  push_free_daemon(d);
+}
+
+void hold_daemon_releases(bool hold) {
+  holding_daemons = hold;
+  if (!hold) {
+    for (daemon* d : held_daemons) push_free_daemon(d);
+    held_daemons.clear();
+  }
+}
+
+parsy* new_parsy() {
+  parsy* p;
+  if (freeparsy != nullptr) {
+    p = freeparsy;
+    freeparsy = p->next;
+  } else {
+    p = new (std::nothrow) parsy;
+    if (p == nullptr) fatal("Error: new_parsy(): failure to allocate enough memory\n");
+  }
+  *p = parsy{};
+  return p;
+}
+
+void free_parsy(parsy* p) {
+  while (p != nullptr) {
+    parsy* following = p->next;
+    p->next = freeparsy;
+    freeparsy = p;
+    p = following;
+  }
+}
+
+}  // namespace vosas

@@ -1,0 +1,271 @@
+// store.h - the runtime store: nodes, the identifier table, the record pools,
+// the collector, the start-up environment, the fatal path and the recursion
+// guard.  Every other subsystem builds on this header.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "limits.h"
+
+namespace vosas {
+
+// ---------------------------------------------------------------------------
+// Nodes
+
+enum NodeType : std::uint8_t {
+  LIST_NODE = 1,
+  FUNC_NODE = 2,
+  IDNAME_NODE = 3,
+  NUMBER_NODE = 4,
+  STRING_NODE = 5,
+  OBJECT_NODE = 6,
+  CLASS_NODE = 7,
+};
+
+struct idnode;
+struct object;
+struct Node;
+
+// The payload of a node; which member is live follows the node's type.
+union NodeValue {
+  Node* list;          // LIST_NODE: the element
+  std::int32_t func;   // FUNC_NODE: row of funclist
+  idnode* id;          // IDNAME_NODE, STRING_NODE: the interned text
+  std::int32_t number; // NUMBER_NODE
+  object* obj;         // OBJECT_NODE, CLASS_NODE
+  void* raw;
+};
+
+struct Node {
+  std::uint8_t type;
+  std::uint8_t mark;
+  NodeValue value;
+  Node* next;  // LIST_NODE only: the rest of the list
+};
+
+// nil is the null node pointer.
+inline constexpr Node* nil = nullptr;
+
+struct block {
+  std::int32_t nextfree;
+  Node nodes[NODES_PER_BLOCK];
+  block* next;
+};
+
+extern block* firstblock;
+extern block* freeblock;
+extern std::int32_t nodetally;
+extern std::int32_t totalnodes;
+extern std::int32_t totalused;
+extern std::int32_t gcsize;
+
+Node* new_node();
+void new_block();
+
+// Small constructors over new_node.
+Node* new_list(Node* element, Node* rest);
+Node* new_number(std::int32_t value);
+Node* new_idname(idnode* id);
+Node* new_stringnode(idnode* id);
+Node* new_funcnode(int index);
+Node* new_objnode(object* o);
+Node* new_classnode(object* c);
+
+inline bool is_list(const Node* n) { return n != nil && n->type == LIST_NODE; }
+inline bool is_type(const Node* n, NodeType t) { return n != nil && n->type == t; }
+inline Node* car_of(const Node* n) { return n->value.list; }
+
+// ---------------------------------------------------------------------------
+// Identifier table: an unbalanced binary tree of texts in strcmp order, with a
+// hash index beside it for fast look-ups.  The tree's shape is what dumpids
+// prints, so it grows exactly as the texts first appear.
+
+struct idnode {
+  idnode* left;
+  idnode* right;
+  char* text;
+  std::size_t length;
+  // Indexes kept beside the linear lists, so that the lists keep their
+  // order and first-match rules while look-ups stay fast.
+  Node* function;   // newest binding of this name on `functions`, or nil
+};
+
+extern idnode* idtree;
+
+idnode* find_idstring(const char* text);
+idnode* find_idstring(const std::string& text);
+idnode* new_idnode();
+char* new_string(const char* text);
+void dump_idnodes();
+void dump_id_recurse(idnode* entry, long depth);
+
+// ---------------------------------------------------------------------------
+// Record pools
+
+struct daemon;
+
+struct object {
+  idnode* name;
+  Node* properties;
+  Node* classes;
+  Node* methods;
+  object* parent;
+  object* sibling;
+  object* child;
+  bool is_free;  // on the free list (destroyed); never read by the language
+};
+
+struct action {
+  idnode* name;
+  Node* patterns;
+  Node* condition;
+  Node* code;
+  action* next;
+};
+
+struct daemon {
+  idnode* name;
+  Node* bindings;
+  object* owner;
+  daemon* next;
+  std::uint64_t serial;  // order of creation, to find the next daemon to run
+  bool linked;           // on daemonlist
+};
+
+struct parsy {
+  Node* objects[4];
+  parsy* next;
+};
+
+extern object* freeobjects;
+extern daemon* freedaemons;
+extern parsy* freeparsy;
+extern action* actionlist;
+extern action* lastaction;
+extern daemon* daemonlist;
+extern object* classlist;
+extern object* lastclass;
+
+object* new_object();
+void free_object(object* o);
+action* new_action();
+action* find_action(idnode* name);
+daemon* new_daemon();
+void free_daemon(daemon* d);
+parsy* new_parsy();
+void free_parsy(parsy* p);
+
+// While a daemon cycle runs, released daemon records are held back from the
+// free list so that the cycle never meets a record reused under it.
+void hold_daemon_releases(bool hold);
+
+// ---------------------------------------------------------------------------
+// Collector
+
+void collect_garbage(int verbose);
+void mark_list(Node* n);
+void mark_object(object* o);
+void mark_action(action* a);
+void mark_daemon(daemon* d);
+
+// ---------------------------------------------------------------------------
+// Start-up environment
+
+extern idnode* initialid;
+extern idnode* objnameid;
+extern idnode* nounid;
+extern idnode* adjid;
+extern idnode* trueid;
+extern idnode* selfid;
+extern idnode* garbmesgid;
+extern idnode* warningid;
+extern idnode* debugid;
+
+extern Node* warningbind;
+extern Node* debugbind;
+extern Node* garbmesgbind;
+extern Node* selfbind;
+extern Node* truebind;
+extern Node* parserbindlist[12];
+
+extern Node* global;
+extern Node* locals;
+extern Node* functions;
+extern object* objectroot;
+extern object* obspecroot;
+
+void initialize_memory();
+
+// The value of a binding cell.
+inline Node* binding_value(const Node* binding) { return binding->next; }
+// The current value of t, which every true answer returns.
+inline Node* true_value() { return truebind->next; }
+
+// ---------------------------------------------------------------------------
+// Fatal path: every condition that ends the program writes its line, flushes,
+// and unwinds to the entry point with this, which becomes the exit status.
+
+struct Exit {
+  int status;
+};
+
+[[noreturn]] void fatal(const char* message);       // writes message as is, exit 1
+[[noreturn]] void end_program(int status);          // flushes, unwinds with status
+
+// ---------------------------------------------------------------------------
+// Recursion guard: one counter and one limit for every recursion that input
+// controls.  Entering too deep throws RecursionLimit, which the read loops and
+// the daemon cycle catch: the evaluation is abandoned with one error line.
+
+struct RecursionLimit {};
+
+extern int recursion_depth;
+extern int recursion_limit;
+extern std::uintptr_t stack_floor;  // lowest usable stack address, or 0
+
+[[noreturn]] void recursion_overflow();
+
+inline void check_stack_depth() {
+  char here;
+  if (++recursion_depth > recursion_limit || reinterpret_cast<std::uintptr_t>(&here) < stack_floor) {
+    --recursion_depth;
+    recursion_overflow();
+  }
+}
+
+struct DepthGuard {
+  DepthGuard() { check_stack_depth(); }
+  ~DepthGuard() { --recursion_depth; }
+  DepthGuard(const DepthGuard&) = delete;
+  DepthGuard& operator=(const DepthGuard&) = delete;
+};
+
+void report_recursion_limit();  // the one error line
+
+// ---------------------------------------------------------------------------
+// Replacing a file: the new content is written to a temporary file beside it
+// and renamed into place only when every write succeeded, so a failed or
+// interrupted write never destroys the previous file.
+
+struct Replacement {
+  std::string target;
+  std::string temporary;
+  std::FILE* stream = nullptr;
+  bool committed = false;
+  ~Replacement();  // removes the temporary file unless committed
+};
+
+bool open_replacement(Replacement& r, const char* target);  // false if it cannot be opened
+bool commit_replacement(Replacement& r);  // false if a write, the close or the rename failed
+
+// ---------------------------------------------------------------------------
+// Output: all output goes through stdout's buffer; these write directly,
+// bypassing the formatter.
+
+inline void out(const char* s) { std::fputs(s, stdout); }
+inline void out(const std::string& s) { std::fwrite(s.data(), 1, s.size(), stdout); }
+inline void outc(int c) { std::putc(c, stdout); }
+
+}  // namespace vosas

@@ -1,0 +1,153 @@
+// game_loop.cpp - the game loop, the daemon cycle and the random seed.
+#include <cctype>
+
+#include "builtins/builtins.h"
+#include "interpreter/interpreter.h"
+#include "story/story.h"
+
+namespace vosas {
+
+int killthisdaemon = 0;
+
+namespace {
+// The generator: a linear congruential state whose low 16 bits are drawn,
+// the same on every platform, so that a seed file replays a game exactly.
+std::uint32_t random_state = 1;
+
+// One daemon's run: its bindings as the local frame, its owner as self.
+void run_daemon(daemon* d) {
+  Node* saved_locals = locals;
+  Node* frame = new_list(locals, d->bindings);
+  locals = frame;
+  selfbind->next = d->owner == nullptr ? nil : new_objnode(d->owner);
+  killthisdaemon = 0;
+  try {
+    Node* definition = find_function(d->name);
+    Node* body = (definition != nil && is_list(definition->next)) ? definition->next->next : nil;
+    // A body form that is not a list ends the run, as does the escape flag
+    // or killdaemon after a form.
+    for (; is_list(body) && is_list(body->value.list); body = body->next) {
+      int escape = 0;
+      evaluate(body->value.list, &escape);
+      if (escape || killthisdaemon) break;
+    }
+  } catch (const RecursionLimit&) {
+    report_recursion_limit();
+  }
+  selfbind->next = nil;
+  if (d->linked) d->bindings = frame->next;
+  locals = saved_locals;
+}
+
+void unlink_daemon(daemon* d) {
+  if (daemonlist == d) {
+    daemonlist = d->next;
+  } else {
+    daemon* prev = daemonlist;
+    while (prev != nullptr && prev->next != d) prev = prev->next;
+    if (prev == nullptr) return;
+    prev->next = d->next;
+  }
+  free_daemon(d);
+}
+
+// The daemon to run after d: its successor, or, when d's run removed d from
+// the list (its owner was destroyed), the first daemon still on the list that
+// was created after it.
+daemon* following(daemon* d) {
+  if (d->linked) return d->next;
+  daemon* n = daemonlist;
+  while (n != nullptr && n->serial <= d->serial) n = n->next;
+  return n;
+}
+}  // namespace
+
+void seed_random(std::uint32_t seed) { random_state = seed; }
+
+int next_random() {
+  random_state = random_state * 1103515245u + 12345u;
+  return static_cast<int>(random_state & 0xFFFFu);
+}
+
+void evaluate_daemons() {
+  if (daemonlist == nullptr || maindone) return;
+  // Records released while the cycle runs are held back until it ends.
+  struct Hold {
+    Hold() { hold_daemon_releases(true); }
+    ~Hold() { hold_daemon_releases(false); }
+  } hold;
+  daemon* d = daemonlist;
+  while (d != nullptr) {
+    run_daemon(d);
+    daemon* next;
+    if (killthisdaemon && d->linked) {
+      next = d->next;
+      unlink_daemon(d);
+    } else {
+      next = following(d);
+    }
+    if (maindone) break;
+    d = next;
+  }
+}
+
+void game_loop() {
+  Node* initialize = find_function(initialid);
+  if (initialize != nil) {
+    try {
+      eval_user_func(new_list(new_idname(initialid), nil), initialize, nil);
+    } catch (const RecursionLimit&) {
+      report_recursion_limit();
+    }
+  }
+  maindone = 0;
+  reader.source = Input::keyboard;
+  reader.lispfile = nullptr;
+  reader.thischar = '\n';
+  reader.nextchar = '\n';
+  reader.eof_reported = false;
+  for (;;) {
+    evaluate_daemons();
+    if (nodetally >= gcsize) collect_garbage(binding_value(garbmesgbind) != nil);
+    if (maindone) break;
+    // With no daemon left nothing can end the game any more: it is over.
+    if (daemonlist == nullptr) break;
+  }
+}
+
+namespace {
+// The seed file's number, or false when the file is missing or does not
+// begin with a decimal integer.
+bool read_seed(std::int32_t* seed) {
+  std::FILE* f = std::fopen("vosaseed", "r");
+  if (f == nullptr) return false;
+  std::string text;
+  int c = std::getc(f);
+  while (c != EOF && std::isspace(c)) c = std::getc(f);
+  if (c == '-' || c == '+') {
+    text.push_back(static_cast<char>(c));
+    c = std::getc(f);
+  }
+  while (c != EOF && c >= '0' && c <= '9' && text.size() < 64) {
+    text.push_back(static_cast<char>(c));
+    c = std::getc(f);
+  }
+  std::fclose(f);
+  if (text.empty() || text.back() < '0' || text.back() > '9') return false;
+  *seed = str2int(text[0] == '+' ? text.c_str() + 1 : text.c_str());
+  return true;
+}
+}  // namespace
+
+void set_seed() {
+  std::int32_t seed;
+  if (!read_seed(&seed)) seed = next_random();
+  seed_random(static_cast<std::uint32_t>(seed));
+  int drawn = next_random();
+  Replacement file;
+  if (!open_replacement(file, "vosaseed")) return;
+  std::fprintf(file.stream, "%d", drawn);
+  commit_replacement(file);
+}
+
+}  // namespace vosas

@@ -1,0 +1,234 @@
+// resolution.cpp - object phrases to objects: every object the phrases can
+// describe, every combination the action's condition accepts, and the
+// questions that narrow several candidates down to one.
+#include "builtins/builtins.h"
+#include "interpreter/interpreter.h"
+#include "story/story.h"
+
+namespace vosas {
+
+namespace {
+Node*& word_variable(int role) { return parserbindlist[3 * role]->next; }
+Node*& pointer_variable(int role) { return parserbindlist[3 * role + 1]->next; }
+Node*& quantity_variable(int role) { return parserbindlist[3 * role + 2]->next; }
+
+const char* text_of(const Node* word) { return word->value.id->text; }
+
+bool is_quantity_word(const char* text) { return is_integer(text) || same_string(text, "all"); }
+
+// The search keeps its own copy of what it set, so that author code run by
+// the condition (which may call the parser again) cannot disturb it; the
+// parser variables are written from this state before every condition.
+struct Search {
+  action* chosen;
+  Node* words[4];
+  Node* pointers[4];
+  Node* quantities[4];
+  parsy* candidates = nullptr;  // newest first
+  ~Search() { free_parsy(candidates); }
+};
+
+void publish(const Search& s) {
+  for (int role = 0; role < 4; ++role) {
+    pointer_variable(role) = s.pointers[role];
+    quantity_variable(role) = s.quantities[role];
+  }
+  matchedparsy = s.candidates;
+}
+
+void print_sentence(Node* words) {
+  for (Node* w = words; is_list(w); w = w->next) {
+    print_string(text_of(w->value.list));
+    if (w->next != nil) print_string(" ");
+  }
+}
+
+void bind_search(Search& s, int k);
+
+void object_search(Search& s, int k, object* start) {
+  int role = k / 3;
+  if (s.words[role] == nil) {
+    bind_search(s, k + 3);
+    return;
+  }
+  for (object* o = start; o != nullptr; o = o->sibling) {
+    DepthGuard guard;
+    Node* quantity = nil;
+    int nouns = 0;
+    bool rejected = false;
+    for (Node* w = s.words[role]; is_list(w); w = w->next) {
+      Node* word = w->value.list;
+      const char* text = text_of(word);
+      if (is_quantity_word(text)) {
+        if (quantity != nil && quantity->type == NUMBER_NODE) {
+          print_string("There are too many numbers in \\\"");
+          print_sentence(s.words[role]);
+          print_string("\\\".\\n");
+        } else {
+          quantity = is_integer(text) ? new_number(str2int(text)) : word;
+        }
+      } else if (!dummy_word(text)) {
+        int m = match_word(text, o);
+        if (m == 0) {
+          rejected = true;
+          break;
+        }
+        if (m == 1) ++nouns;
+      }
+    }
+    if (!rejected && nouns >= 1) {
+      s.pointers[role] = new_objnode(o);
+      s.quantities[role] = quantity;
+      bind_search(s, k + 3);
+      s.pointers[role] = nil;
+      s.quantities[role] = nil;
+    }
+    object_search(s, k, o->child);
+  }
+}
+
+void bind_search(Search& s, int k) {
+  if (k <= 11) {
+    object_search(s, k, objectroot);
+    return;
+  }
+  publish(s);
+  int escape = 0;
+  Node* accepted = evaluate(s.chosen->condition, &escape);
+  if (accepted == nil) return;
+  parsy* p = new_parsy();
+  for (int role = 0; role < 4; ++role) p->objects[role] = s.pointers[role];
+  p->next = s.candidates;
+  s.candidates = p;
+  matchedparsy = p;
+}
+
+int count_parsy(parsy* list) {
+  int n = 0;
+  for (; list != nullptr; list = list->next) ++n;
+  return n;
+}
+
+object* object_in(const parsy* p, int role) {
+  Node* n = p->objects[role];
+  return n == nil ? nullptr : n->value.obj;
+}
+
+int is_parsy_seen(Node* node, parsy* list, int role) {
+  if (node == nil) return 0;
+  for (; list != nullptr; list = list->next)
+    if (object_in(list, role) == node->value.obj) return 1;
+  return 0;
+}
+
+int count_parsy_objs(parsy* list, int role) {
+  if (list == nullptr || list->objects[role] == nil) return 0;
+  int n = 0;
+  for (parsy* k = list; k != nullptr; k = k->next)
+    if (!is_parsy_seen(k->objects[role], k->next, role)) ++n;
+  return n;
+}
+
+parsy* eliminate_parsy(parsy* list, object* o, int role) {
+  parsy* head = nullptr;
+  parsy* last = nullptr;
+  while (list != nullptr) {
+    parsy* k = list;
+    list = list->next;
+    k->next = nullptr;
+    if (object_in(k, role) == o) {
+      if (head == nullptr) head = k;
+      else last->next = k;
+      last = k;
+    } else {
+      free_parsy(k);
+    }
+  }
+  return head;
+}
+
+int object_vs_sentence(object* o, Node* words) {
+  int nouns = 0;
+  for (Node* w = words; is_list(w); w = w->next) {
+    const char* text = text_of(w->value.list);
+    if (dummy_word(text)) continue;
+    int m = match_word(text, o);
+    if (m == 1) ++nouns;
+    else if (m == 0 && !is_quantity_word(text)) return 0;
+  }
+  return nouns >= 1;
+}
+
+int which_object(Search& s, int role, Node* answer) {
+  for (parsy* k = s.candidates; k != nullptr; k = k->next) {
+    object* o = object_in(k, role);
+    if (o != nullptr && object_vs_sentence(o, answer)) {
+      s.candidates = eliminate_parsy(s.candidates, o, role);
+      matchedparsy = s.candidates;
+      return 1;
+    }
+  }
+  return 0;
+}
+
+void ask_which(Search& s, int role, int count) {
+  print_string("\\nWhich do you mean, ");
+  int remaining = count;
+  for (parsy* k = s.candidates; k != nullptr; k = k->next) {
+    if (is_parsy_seen(k->objects[role], k->next, role)) continue;
+    Node* call = new_list(new_idname(objnameid), new_list(k->objects[role], nil));
+    int escape = 0;
+    evaluate(call, &escape);
+    matchedparsy = s.candidates;
+    --remaining;
+    if (remaining == 1) print_string(count > 2 ? ", or " : " or ");
+    else if (remaining > 1) print_string(", ");
+  }
+  print_string("?\\n");
+}
+
+Node* run_code(Search& s, parsy* chosen) {
+  for (int role = 0; role < 4; ++role) pointer_variable(role) = chosen->objects[role];
+  int escape = 0;
+  return evaluate(s.chosen->code, &escape);
+}
+}  // namespace
+
+Node* resolve_and_run(action* chosen, object* actor) {
+  Search s{};
+  s.chosen = chosen;
+  for (int role = 0; role < 4; ++role) {
+    s.words[role] = word_variable(role);
+    s.pointers[role] = pointer_variable(role);
+    s.quantities[role] = nil;
+  }
+  matchedparsy = nullptr;
+  struct Clear {
+    ~Clear() { matchedparsy = nullptr; }
+  } clear;
+  bind_search(s, 0);
+  publish(s);
+  int n = count_parsy(s.candidates);
+  if (n == 0) {
+    out("I'm not sure what you're referring to.\n");
+    return nil;
+  }
+  if (n == 1) return run_code(s, s.candidates);
+  for (int role = 0; role < 4; ++role) {
+    int count = count_parsy_objs(s.candidates, role);
+    if (count < 2) continue;
+    ask_which(s, role, count);
+    Node* answer = sentence_to_list();
+    if (!which_object(s, role, answer)) {
+      free_parsy(s.candidates);
+      s.candidates = nullptr;
+      matchedparsy = nullptr;
+      return matcher(actor, answer);
+    }
+  }
+  if (count_parsy(s.candidates) == 1) return run_code(s, s.candidates);
+  out("I'm still not sure what you are referring to.\n");
+  return nil;
+}
+
+}  // namespace vosas

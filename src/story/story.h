@@ -1,0 +1,32 @@
+// story.h - the story front end: the game loop and daemons, the random seed,
+// player sentences, the matcher, phrase resolution and word matching.
+#pragma once
+
+#include <cstdint>
+
+#include "store/store.h"
+
+namespace vosas {
+
+void game_loop();
+void evaluate_daemons();
+void set_seed();
+void seed_random(std::uint32_t seed);
+int next_random();  // 0 to 65535
+
+Node* sentence_to_list();
+
+extern action* matchedaction;
+extern parsy* matchedparsy;
+Node* matcher(object* actor, Node* sentence);
+Node* parser(object* actor, Node* sentence);
+// Resolves the object phrases of the chosen action, asks the player which
+// object is meant where needed, and runs the action's code.
+Node* resolve_and_run(action* chosen, object* actor);
+
+int dummy_word(const char* word);
+int match_word(const char* word, object* o);
+int match_plurality(const char* noun, const char* word);
+int has_suffix(const char* text, const char* ending);
+
+}  // namespace vosas

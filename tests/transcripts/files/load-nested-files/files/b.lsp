@@ -1,0 +1,8 @@
+; b
+;
+;
+;
+;
+(print "in b\n")
+(print "b
+line\n")

@@ -1,0 +1,2 @@
+(collect)
+(print "inside\n")
