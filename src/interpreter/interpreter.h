@@ -38,6 +38,7 @@ struct ReaderState {
   int nextchar = '\n';
   int linenumber = 1;
   bool eof_reported = false;  // the end-of-input error was written for this input
+  bool planted = false;       // nextchar is the line break planted at the start, not counted
 };
 
 extern ReaderState reader;

@@ -55,6 +55,8 @@ void get_character() {
     reader.thischar = '\n';
     return;
   }
+  bool planted = reader.planted;
+  reader.planted = false;
   reader.thischar = reader.nextchar;
   if (reader.source != Input::none) {
     int c = read_byte();
@@ -65,7 +67,7 @@ void get_character() {
       reader.nextchar = c == '\t' ? ' ' : c;
     }
   }
-  if (reader.thischar == '\n') ++reader.linenumber;
+  if (reader.thischar == '\n' && !planted) ++reader.linenumber;
 }
 
 void get_token() {

@@ -49,6 +49,7 @@ void vosa_lisp(const char* path, int collect) {
   if (path != nullptr) restore.saved = reader;
   reader.thischar = '\n';
   reader.nextchar = '\n';
+  reader.planted = true;
   reader.eof_reported = false;
   if (path != nullptr) {
     load_file(path);
@@ -66,7 +67,11 @@ void vosa_lisp(const char* path, int collect) {
     get_token();
     if (reader.source == Input::none) break;
     try {
-      Node* value = evaluate(parse_lisp(), &escape);
+      bool ended_before = reader.eof_reported;
+      Node* expression = parse_lisp();
+      // An expression cut short by the end of the input is not evaluated.
+      if (!ended_before && reader.eof_reported) break;
+      Node* value = evaluate(expression, &escape);
       if (reader.source == Input::keyboard) {
         pretty_print_tree(value, 0, 0);
         out("\n");

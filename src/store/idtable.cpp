@@ -74,6 +74,13 @@ idnode* find_idstring(const std::string& text) {
   return intern(text.data(), nul == std::string::npos ? text.size() : nul);
 }
 
+// Entries of an earlier table are left alone: nothing may point into them
+// once the environment is rebuilt, but nothing is freed under a caller.
+void clear_idtable() {
+  id_index().clear();
+  idtree = nullptr;
+}
+
 idnode* new_idnode() {
   idnode* e = new (std::nothrow) idnode{};
   if (e == nullptr) fatal("Error: new_idnode(): failure to allocate enough memory\n");

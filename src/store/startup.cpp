@@ -38,7 +38,7 @@ void initialize_memory() {
   freedaemons = nullptr;
   actionlist = nullptr;
   lastaction = nullptr;
-  idtree = nullptr;
+  clear_idtable();
   freeblock = nullptr;
   firstblock = nullptr;
   totalnodes = 0;

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "limits.h"
+#include "vosas_limits.h"
 
 namespace vosas {
 
@@ -87,9 +87,6 @@ struct idnode {
   idnode* right;
   char* text;
   std::size_t length;
-  // Indexes kept beside the linear lists, so that the lists keep their
-  // order and first-match rules while look-ups stay fast.
-  Node* function;   // newest binding of this name on `functions`, or nil
 };
 
 extern idnode* idtree;
@@ -97,6 +94,7 @@ extern idnode* idtree;
 idnode* find_idstring(const char* text);
 idnode* find_idstring(const std::string& text);
 idnode* new_idnode();
+void clear_idtable();  // empties the table (start-up)
 char* new_string(const char* text);
 void dump_idnodes();
 void dump_id_recurse(idnode* entry, long depth);

@@ -105,6 +105,7 @@ void game_loop() {
   reader.lispfile = nullptr;
   reader.thischar = '\n';
   reader.nextchar = '\n';
+  reader.planted = true;
   reader.eof_reported = false;
   for (;;) {
     evaluate_daemons();

@@ -1,4 +1,4 @@
-// limits.h - every fixed size of the data model, in one place.
+// vosas_limits.h - every fixed size of the data model, in one place.
 #pragma once
 
 #include <cstddef>

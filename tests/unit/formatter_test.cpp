@@ -1,0 +1,72 @@
+// Unit tests of the output formatter and the recursion guard.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "interpreter/interpreter.h"
+#include "store/store.h"
+
+using namespace vosas;
+
+namespace {
+// Captures what the formatter writes to standard output.
+std::string formatted(void (*feed)()) {
+  std::fflush(stdout);
+  std::FILE* saved = stdout;
+  char* buffer = nullptr;
+  std::size_t size = 0;
+  std::FILE* memory = open_memstream(&buffer, &size);
+  stdout = memory;
+  reset_formatter();
+  feed();
+  std::fflush(stdout);
+  stdout = saved;
+  std::fclose(memory);
+  std::string text(buffer, size);
+  free(buffer);
+  return text;
+}
+}  // namespace
+
+TEST(Formatter, WrapsAtSeventySixColumns) {
+  std::string text = formatted([] {
+    print_string(std::string(70, 'x'));
+    print_string(" abcde ");   // 70 + 1 + 5 = 76 fits
+    print_string("abcdef ");   // does not
+  });
+  EXPECT_EQ(text, std::string(70, 'x') + " abcde\nabcdef");
+  EXPECT_EQ(outlength, 6);
+  EXPECT_EQ(outputbuffer, "");
+}
+
+TEST(Formatter, EscapePairsAndPendingWord) {
+  EXPECT_EQ(formatted([] { print_string("\\cthe cellar is dark.\\n"); }), "The cellar is dark.\n");
+  EXPECT_EQ(formatted([] { print_string("a\\n\\nb\\bc\\n"); }), "a\nb\n\nc\n");
+  EXPECT_EQ(formatted([] {
+              print_string("You see");
+              print_string(" a lamp.");
+            }),
+            "You see a");
+  EXPECT_EQ(formatted([] { print_string("\\pWord\\n"); }), "      Word\n");
+  // Hard blanks are always written, and b still gets its separating blank.
+  EXPECT_EQ(formatted([] { print_string("a\\ \\ b\\n"); }), "a   b\n");
+  EXPECT_EQ(formatted([] { print_string("say \\\"hi\\\"\\n"); }), "say \"hi\"\n");
+  formatted([] { print_string("\\tword "); });
+  EXPECT_EQ(outlength, 14);  // tab to column 9, a blank, four letters
+}
+
+TEST(Guard, LoweredLimitIsHitAndUnwound) {
+  int saved = recursion_limit;
+  recursion_limit = 10;
+  struct Recurse {
+    static int down(int n) {
+      DepthGuard guard;
+      return n == 0 ? 0 : 1 + down(n - 1);
+    }
+  };
+  EXPECT_EQ(Recurse::down(5), 5);
+  EXPECT_THROW(Recurse::down(50), RecursionLimit);
+  EXPECT_EQ(recursion_depth, 0);
+  recursion_limit = saved;
+}

@@ -1,0 +1,83 @@
+// Unit tests of the runtime store: node counts, allocation order after a
+// collection, the identifier table, the built-in table.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "builtins/builtins.h"
+#include "interpreter/interpreter.h"
+#include "store/store.h"
+
+using namespace vosas;
+
+namespace {
+class Store : public ::testing::Test {
+ protected:
+  void SetUp() override { initialize_memory(); }
+};
+}  // namespace
+
+TEST_F(Store, StartUpCountsAndSecondBlock) {
+  EXPECT_EQ(totalnodes, 64);
+  EXPECT_EQ(nodetally, 53);
+  for (int i = 0; i < 53; ++i) EXPECT_EQ(firstblock->nodes[i].mark, 1) << i;
+  EXPECT_EQ(firstblock->nodes[53].mark, 0);
+  Node* last = nullptr;
+  for (int i = 0; i < 12; ++i) last = new_node();
+  ASSERT_NE(firstblock->next, nullptr);
+  EXPECT_EQ(last, &firstblock->next->nodes[0]);
+  EXPECT_EQ(totalnodes, 128);
+}
+
+TEST_F(Store, CollectionHandsOutLowestFreeSlotFirst) {
+  for (int i = 0; i < 100; ++i) new_number(i);  // garbage, spilling into a second block
+  collect_garbage(0);
+  EXPECT_EQ(totalused, 53);
+  EXPECT_EQ(nodetally, 0);
+  EXPECT_EQ(new_node(), &firstblock->nodes[53]);
+}
+
+TEST_F(Store, CollectionKeepsWhatRootsReachAndSurvivesCycles) {
+  Node* a = new_list(new_number(1), nil);
+  Node* b = new_list(new_number(2), a);
+  a->next = b;  // a cycle of list cells
+  assign_global(find_idstring("cyclic"), a);
+  collect_garbage(0);
+  EXPECT_EQ(totalused, 53 + 3 + 4);  // the binding's three nodes, two cells, two numbers
+  EXPECT_EQ(a->mark, 1);
+  EXPECT_EQ(b->value.list->mark, 1);
+}
+
+TEST_F(Store, IdentifierTable) {
+  idnode* lamp = find_idstring("lamp");
+  EXPECT_EQ(find_idstring("lamp"), lamp);
+  EXPECT_NE(find_idstring("Lamp"), lamp);
+  EXPECT_STREQ(idtree->text, "megaverse***");
+  // New texts hang where the search ends: "a" sorts below the root's left
+  // subtree, so the root keeps its place.
+  find_idstring("a");
+  EXPECT_STREQ(idtree->text, "megaverse***");
+}
+
+TEST(Builtins, TableIsSortedAndComplete) {
+  for (int i = 1; i < FUNCLIST_SIZE; ++i) EXPECT_LT(std::strcmp(funclist[i - 1].name, funclist[i].name), 0) << i;
+  EXPECT_EQ(find_function_num("!="), 0);
+  EXPECT_EQ(find_function_num("vosalisp"), FUNCLIST_SIZE - 1);
+  EXPECT_EQ(find_function_num("bogus"), -1);
+  EXPECT_EQ(find_function_num("lis"), -1);
+  EXPECT_STREQ(funclist[FN_QUOTE].name, "quote");
+  EXPECT_STREQ(funclist[FN_FINDOBJECT].name, "findobject");
+}
+
+TEST(TextHelpers, Table) {
+  struct { const char* text; int integer; std::int32_t value; } cases[] = {
+      {"-12", 1, -12}, {"007", 1, 7}, {"-", 0, 0}, {"+5", 0, 0}, {"12a", 0, 12},
+      {"", 0, 0},      {"  -42abc", 0, -42}, {"2147483648", 1, -2147483647 - 1}, {"abc", 0, 0}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(is_integer(c.text), c.integer) << c.text;
+    EXPECT_EQ(str2int(c.text), c.value) << c.text;
+  }
+  EXPECT_EQ(same_string("LAMP", "lamp"), 1);
+  EXPECT_EQ(same_string("lamp", "lamps"), 0);
+  EXPECT_EQ(same_string("", ""), 1);
+}
