@@ -19,7 +19,7 @@ struct Run {
 void* run_interpreter(void* arg) {
   char here;
   vosas::stack_floor =
-      reinterpret_cast<std::uintptr_t>(&here) - (vosas::INTERPRETER_STACK_BYTES - vosas::STACK_SAFETY_MARGIN);
+      reinterpret_cast<std::uintptr_t>(&here) - vosas::RECURSION_STACK_BYTES;
   Run* run = static_cast<Run*>(arg);
   run->status = vosas::vosas_main(run->argc, run->argv);
   return nullptr;

@@ -38,4 +38,13 @@ inline constexpr std::size_t INTERPRETER_STACK_BYTES = std::size_t{1} << 30;
 // between two checks (a built-in, a printer, writing a message).
 inline constexpr std::size_t STACK_SAFETY_MARGIN = std::size_t{8} << 20;
 
+// Bytes of stack that recursion may use before the guard abandons it.
+// AddressSanitizer cannot unwind an exception across more than 64 MiB of
+// stack, so its builds stop well before that.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr std::size_t RECURSION_STACK_BYTES = std::size_t{32} << 20;
+#else
+inline constexpr std::size_t RECURSION_STACK_BYTES = INTERPRETER_STACK_BYTES - STACK_SAFETY_MARGIN;
+#endif
+
 }  // namespace vosas

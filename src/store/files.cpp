@@ -12,11 +12,21 @@ Replacement::~Replacement() {
   if (!committed && !temporary.empty()) std::remove(temporary.c_str());
 }
 
+// The target must itself be writable (a directory or a read-only file cannot
+// be replaced), so it is opened for appending first, which changes nothing
+// in an existing file.
 bool open_replacement(Replacement& r, const char* target) {
+  bool existed = access(target, F_OK) == 0;
+  std::FILE* probe = std::fopen(target, "a");
+  if (probe == nullptr) return false;
+  std::fclose(probe);
   r.target = target;
   r.temporary = r.target + ".vosas-new";
   r.stream = std::fopen(r.temporary.c_str(), "w");
-  if (r.stream == nullptr) r.temporary.clear();
+  if (r.stream == nullptr) {
+    r.temporary.clear();
+    if (!existed) std::remove(target);
+  }
   return r.stream != nullptr;
 }
 
