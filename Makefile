@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 DEMO ?= examples/demo.vl
 
-.PHONY: all play test test-release test-sanitize clean
+.PHONY: all play test test-release test-sanitize test-fuzz-smoke clean
 
 all: build/vosas
 
@@ -13,7 +13,7 @@ build/vosas: FORCE
 play: build/vosas
 	@if [ -f $(DEMO) ]; then build/vosas $(DEMO); else build/vosas; fi
 
-test: test-release test-sanitize
+test: test-release test-sanitize test-fuzz-smoke
 
 test-release:
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
@@ -25,7 +25,13 @@ test-sanitize:
 	cmake --build build-sanitize -j $(JOBS)
 	cd build-sanitize && ctest -j $(JOBS) --output-on-failure
 
+# Each fuzz target once over its seed corpus and regression inputs.
+test-fuzz-smoke:
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DVOSAS_FUZZ=ON
+	cmake --build build-fuzz -j $(JOBS)
+	cd build-fuzz && ctest --output-on-failure
+
 clean:
-	rm -rf build build-sanitize
+	rm -rf build build-sanitize build-fuzz
 
 FORCE:

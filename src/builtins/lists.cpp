@@ -91,6 +91,7 @@ Node* length_function(Node* form, int* escape) {
   Node* v = evaluate(nth_arg(form, 1), escape);
   std::uint32_t count = 0;
   for (Node* n = v; n != nil; n = n->next) {
+    charge_work();
     ++count;
     if (n->type != LIST_NODE) break;
   }

@@ -107,7 +107,7 @@ const funcrow funclist[FUNCLIST_SIZE] = {
 };
 
 namespace {
-constexpr int row_of(const char* name) {
+int row_of(const char* name) {
   for (int i = 0; i < FUNCLIST_SIZE; ++i) {
     const char* a = funclist[i].name;
     const char* b = name;

@@ -8,6 +8,7 @@
 namespace vosas {
 
 Node* evaluate(Node* expression, int* escape) {
+  charge_work();
   *escape = 0;
   if (expression == nil) return nil;
   switch (expression->type) {
@@ -162,6 +163,7 @@ Node* assign_global(idnode* id, Node* value) {
 
 int is_equal_tree(Node* a, Node* b) {
   for (;;) {
+    charge_work();
     if (a == nil || b == nil) return a == b;
     if (a->type != b->type) return 0;
     switch (a->type) {

@@ -19,6 +19,9 @@ extern int debuglevel;
 // Runs the whole program: banner, options, game files, game or prompt.
 // Returns the exit status.
 int vosas_main(int argc, char** argv);
+// Gives back everything a run built and puts every global as it was before
+// the first run, so that a harness can run the system again in one process.
+void reset_system();
 void vosa_lisp(const char* path, int collect);
 void load_file(const char* path);
 

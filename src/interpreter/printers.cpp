@@ -32,6 +32,7 @@ void write_form(Node* n, std::FILE* stream, bool dump) {
       DepthGuard guard;
       std::fputc('(', stream);
       for (Node* cell = n;;) {
+        charge_work();
         write_form(cell->value.list, stream, dump);
         cell = cell->next;
         if (cell == nil) break;
@@ -82,6 +83,7 @@ void screen_print(Node* n) {
     switch (n->type) {
       case LIST_NODE: {
         DepthGuard guard;
+        charge_work();
         screen_print(n->value.list);
         n = n->next;
         continue;
@@ -117,6 +119,7 @@ int tree_length(Node* n) {
       int width = 2;
       bool first = true;
       for (Node* cell = n; cell != nil; cell = cell->next) {
+        charge_work();
         if (cell->type != LIST_NODE) {
           width += 3 + tree_length(cell);
           break;

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "interpreter/interpreter.h"
+#include "builtins/builtins.h"
 #include "story/story.h"
 
 namespace vosas {
@@ -85,7 +86,62 @@ void vosa_lisp(const char* path, int collect) {
   }
 }
 
+namespace {
+const char* const usage_text =
+    "usage: vosas [-gm] [-gc N] [game.vl ...]\n"
+    "\n"
+    "Loads the game files in order, then plays the game. With no game file,\n"
+    "opens the interactive Lisp prompt VL> (leave it with (exit) or end of input).\n"
+    "\n"
+    "  -gm        show the garbage collector's messages\n"
+    "  -gc N      collect after N nodes have been handed out (default 1000)\n"
+    "  --help     show this text\n"
+    "  --version  show the version\n"
+    "\n"
+    "Options act from where they stand on the command line.\n";
+
+// --help and --version answer at once, without the banner.
+bool answer_query(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (same_string(argv[i], "-gc")) {
+      ++i;
+    } else if (same_string(argv[i], "--help")) {
+      out(usage_text);
+      return true;
+    } else if (same_string(argv[i], "--version")) {
+      out("VOSAS version 0.4\n");
+      return true;
+    }
+  }
+  return false;
+}
+}  // namespace
+
+void reset_system() {
+  release_blocks();
+  release_idtable();
+  release_pools();
+  global = locals = functions = nil;
+  objectroot = obspecroot = nullptr;
+  reader = ReaderState{};
+  reader.source = Input::none;
+  stringtoken = 0;
+  reset_formatter();
+  debuglevel = 0;
+  recursion_depth = 0;
+  maindone = 0;
+  killthisdaemon = 0;
+  matchedaction = nullptr;
+  matchedparsy = nullptr;
+  resolution_depth = 0;
+  seed_random(1);
+}
+
 int vosas_main(int argc, char** argv) {
+  if (answer_query(argc, argv)) {
+    std::fflush(stdout);
+    return 0;
+  }
   try {
     out("VOSAS: The Quorvane\n");
     out("Version 0.4\n");

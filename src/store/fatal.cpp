@@ -19,5 +19,9 @@ void fatal(const char* message) {
 
 void recursion_overflow() { throw RecursionLimit{}; }
 
+std::uint64_t work_budget = 0;
+
+void work_exhausted() { throw WorkLimit{}; }
+
 
 }  // namespace vosas

@@ -81,6 +81,14 @@ void clear_idtable() {
   idtree = nullptr;
 }
 
+void release_idtable() {
+  for (auto& entry : id_index()) {
+    delete[] entry.second->text;
+    delete entry.second;
+  }
+  clear_idtable();
+}
+
 idnode* new_idnode() {
   idnode* e = new (std::nothrow) idnode{};
   if (e == nullptr) fatal("Error: new_idnode(): failure to allocate enough memory\n");

@@ -109,4 +109,15 @@ Node* new_classnode(object* c) {
   return n;
 }
 
+void release_blocks() {
+  for (block* b = firstblock; b != nullptr;) {
+    block* following = b->next;
+    delete b;
+    b = following;
+  }
+  firstblock = freeblock = nullptr;
+  totalnodes = nodetally = totalused = 0;
+  gcsize = DEFAULT_GCSIZE;
+}
+
 }  // namespace vosas

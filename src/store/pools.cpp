@@ -18,6 +18,13 @@ object* classlist = nullptr;
 object* lastclass = nullptr;
 
 namespace {
+// Every record ever allocated, so that a harness that runs the system many
+// times in one process can give them all back (release_pools).
+std::vector<object*> all_objects;
+std::vector<action*> all_actions;
+std::vector<daemon*> all_daemons;
+std::vector<parsy*> all_parsy;
+
 std::uint64_t daemon_serial = 0;
 bool holding_daemons = false;
 std::vector<daemon*> held_daemons;
@@ -36,6 +43,7 @@ object* new_object() {
   } else {
     o = new (std::nothrow) object;
     if (o == nullptr) fatal("Error: new_object(): memory allocation failure\n");
+    all_objects.push_back(o);
   }
   *o = object{};
   return o;
@@ -80,6 +88,7 @@ void free_object(object* o) {
 action* new_action() {
   action* a = new (std::nothrow) action{};
   if (a == nullptr) fatal("Error: new_action(): failure to allocate enough memory\n");
+  all_actions.push_back(a);
   if (actionlist == nullptr) actionlist = a;
   else lastaction->next = a;
   lastaction = a;
@@ -100,6 +109,7 @@ daemon* new_daemon() {
   } else {
     d = new (std::nothrow) daemon{};
     if (d == nullptr) fatal("Error: new_daemon(): failure to allocate enough memory\n");
+    all_daemons.push_back(d);
   }
   d->next = nullptr;
   d->bindings = nil;
@@ -145,6 +155,7 @@ parsy* new_parsy() {
   } else {
     p = new (std::nothrow) parsy;
     if (p == nullptr) fatal("Error: new_parsy(): failure to allocate enough memory\n");
+    all_parsy.push_back(p);
   }
   *p = parsy{};
   return p;
@@ -157,6 +168,25 @@ void free_parsy(parsy* p) {
     freeparsy = p;
     p = following;
   }
+}
+
+void release_pools() {
+  for (object* o : all_objects) delete o;
+  for (action* a : all_actions) delete a;
+  for (daemon* d : all_daemons) delete d;
+  for (parsy* p : all_parsy) delete p;
+  all_objects.clear();
+  all_actions.clear();
+  all_daemons.clear();
+  all_parsy.clear();
+  held_daemons.clear();
+  holding_daemons = false;
+  freeobjects = nullptr;
+  freedaemons = nullptr;
+  freeparsy = nullptr;
+  actionlist = lastaction = nullptr;
+  daemonlist = nullptr;
+  classlist = lastclass = nullptr;
 }
 
 }  // namespace vosas

@@ -196,6 +196,13 @@ extern object* obspecroot;
 
 void initialize_memory();
 
+// Gives every block, entry and record back to the system, for a harness that
+// runs the whole system many times in one process.  Nothing may be used
+// afterwards until initialize_memory has built a fresh environment.
+void release_blocks();
+void release_idtable();
+void release_pools();
+
 // The value of a binding cell.
 inline Node* binding_value(const Node* binding) { return binding->next; }
 // The current value of t, which every true answer returns.
@@ -218,6 +225,15 @@ struct Exit {
 // the daemon cycle catch: the evaluation is abandoned with one error line.
 
 struct RecursionLimit {};
+
+// A harness may bound the work of one run: when the budget is set (non-zero)
+// and runs out, WorkLimit unwinds past every read loop to the harness.
+struct WorkLimit {};
+extern std::uint64_t work_budget;
+[[noreturn]] void work_exhausted();
+inline void charge_work() {
+  if (work_budget != 0 && --work_budget == 0) work_exhausted();
+}
 
 extern int recursion_depth;
 extern int recursion_limit;

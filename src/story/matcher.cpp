@@ -153,8 +153,28 @@ Node* matcher(object* actor, Node* sentence) {
   return resolve_and_run(chosen, actor);
 }
 
+int resolution_depth = 0;
+
+namespace {
+struct SavedMatch {
+  Node* variables[12];
+  action* chosen = matchedaction;
+  parsy* candidates = matchedparsy;
+  SavedMatch() {
+    for (int i = 0; i < 12; ++i) variables[i] = parserbindlist[i]->next;
+  }
+  ~SavedMatch() {
+    for (int i = 0; i < 12; ++i) parserbindlist[i]->next = variables[i];
+    matchedaction = chosen;
+    matchedparsy = candidates;
+  }
+};
+}  // namespace
+
 Node* parser(object* actor, Node* sentence) {
   new_line();
+  if (resolution_depth == 0) return matcher(actor, sentence);
+  SavedMatch saved;
   return matcher(actor, sentence);
 }
 

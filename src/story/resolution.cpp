@@ -12,33 +12,28 @@ Node*& word_variable(int role) { return parserbindlist[3 * role]->next; }
 Node*& pointer_variable(int role) { return parserbindlist[3 * role + 1]->next; }
 Node*& quantity_variable(int role) { return parserbindlist[3 * role + 2]->next; }
 
-const char* text_of(const Node* word) { return word->value.id->text; }
+// The text of a phrase word, or null for an element that is not a string
+// (author code may set a word variable to anything).
+const char* text_of(const Node* word) {
+  return (is_type(word, STRING_NODE) || is_type(word, IDNAME_NODE)) ? word->value.id->text : nullptr;
+}
 
 bool is_quantity_word(const char* text) { return is_integer(text) || same_string(text, "all"); }
 
-// The search keeps its own copy of what it set, so that author code run by
-// the condition (which may call the parser again) cannot disturb it; the
-// parser variables are written from this state before every condition.
+// One resolution: the chosen action and its candidates, newest first.  The
+// search works on the parser variables themselves, so a condition sees and
+// may change them; the candidate list is held here so that nested parser
+// calls cannot lose or release it.
 struct Search {
   action* chosen;
-  Node* words[4];
-  Node* pointers[4];
-  Node* quantities[4];
-  parsy* candidates = nullptr;  // newest first
+  parsy* candidates = nullptr;
   ~Search() { free_parsy(candidates); }
 };
 
-void publish(const Search& s) {
-  for (int role = 0; role < 4; ++role) {
-    pointer_variable(role) = s.pointers[role];
-    quantity_variable(role) = s.quantities[role];
-  }
-  matchedparsy = s.candidates;
-}
-
 void print_sentence(Node* words) {
   for (Node* w = words; is_list(w); w = w->next) {
-    print_string(text_of(w->value.list));
+    const char* text = text_of(w->value.list);
+    if (text != nullptr) print_string(text);
     if (w->next != nil) print_string(" ");
   }
 }
@@ -47,7 +42,7 @@ void bind_search(Search& s, int k);
 
 void object_search(Search& s, int k, object* start) {
   int role = k / 3;
-  if (s.words[role] == nil) {
+  if (word_variable(role) == nil) {
     bind_search(s, k + 3);
     return;
   }
@@ -56,13 +51,17 @@ void object_search(Search& s, int k, object* start) {
     Node* quantity = nil;
     int nouns = 0;
     bool rejected = false;
-    for (Node* w = s.words[role]; is_list(w); w = w->next) {
+    for (Node* w = word_variable(role); is_list(w); w = w->next) {
       Node* word = w->value.list;
       const char* text = text_of(word);
+      if (text == nullptr) {
+        rejected = true;
+        break;
+      }
       if (is_quantity_word(text)) {
         if (quantity != nil && quantity->type == NUMBER_NODE) {
           print_string("There are too many numbers in \\\"");
-          print_sentence(s.words[role]);
+          print_sentence(word_variable(role));
           print_string("\\\".\\n");
         } else {
           quantity = is_integer(text) ? new_number(str2int(text)) : word;
@@ -77,11 +76,11 @@ void object_search(Search& s, int k, object* start) {
       }
     }
     if (!rejected && nouns >= 1) {
-      s.pointers[role] = new_objnode(o);
-      s.quantities[role] = quantity;
+      pointer_variable(role) = new_objnode(o);
+      quantity_variable(role) = quantity;
       bind_search(s, k + 3);
-      s.pointers[role] = nil;
-      s.quantities[role] = nil;
+      pointer_variable(role) = nil;
+      quantity_variable(role) = nil;
     }
     object_search(s, k, o->child);
   }
@@ -92,12 +91,12 @@ void bind_search(Search& s, int k) {
     object_search(s, k, objectroot);
     return;
   }
-  publish(s);
+  matchedparsy = s.candidates;
   int escape = 0;
   Node* accepted = evaluate(s.chosen->condition, &escape);
   if (accepted == nil) return;
   parsy* p = new_parsy();
-  for (int role = 0; role < 4; ++role) p->objects[role] = s.pointers[role];
+  for (int role = 0; role < 4; ++role) p->objects[role] = pointer_variable(role);
   p->next = s.candidates;
   s.candidates = p;
   matchedparsy = p;
@@ -151,6 +150,7 @@ int object_vs_sentence(object* o, Node* words) {
   int nouns = 0;
   for (Node* w = words; is_list(w); w = w->next) {
     const char* text = text_of(w->value.list);
+    if (text == nullptr) return 0;
     if (dummy_word(text)) continue;
     int m = match_word(text, o);
     if (m == 1) ++nouns;
@@ -197,17 +197,14 @@ Node* run_code(Search& s, parsy* chosen) {
 Node* resolve_and_run(action* chosen, object* actor) {
   Search s{};
   s.chosen = chosen;
-  for (int role = 0; role < 4; ++role) {
-    s.words[role] = word_variable(role);
-    s.pointers[role] = pointer_variable(role);
-    s.quantities[role] = nil;
-  }
   matchedparsy = nullptr;
   struct Clear {
     ~Clear() { matchedparsy = nullptr; }
   } clear;
-  bind_search(s, 0);
-  publish(s);
+  {
+    Resolving resolving;
+    bind_search(s, 0);
+  }
   int n = count_parsy(s.candidates);
   if (n == 0) {
     out("I'm not sure what you're referring to.\n");
@@ -217,7 +214,10 @@ Node* resolve_and_run(action* chosen, object* actor) {
   for (int role = 0; role < 4; ++role) {
     int count = count_parsy_objs(s.candidates, role);
     if (count < 2) continue;
-    ask_which(s, role, count);
+    {
+      Resolving resolving;
+      ask_which(s, role, count);
+    }
     Node* answer = sentence_to_list();
     if (!which_object(s, role, answer)) {
       free_parsy(s.candidates);

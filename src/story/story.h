@@ -20,6 +20,17 @@ extern action* matchedaction;
 extern parsy* matchedparsy;
 Node* matcher(object* actor, Node* sentence);
 Node* parser(object* actor, Node* sentence);
+
+// While a matcher call searches and asks its questions, author code it runs
+// (a condition, PrintObjectName) may call the parser again; such a nested
+// call keeps the outer call's parser variables by saving and restoring them.
+extern int resolution_depth;
+struct Resolving {
+  Resolving() { ++resolution_depth; }
+  ~Resolving() { --resolution_depth; }
+  Resolving(const Resolving&) = delete;
+  Resolving& operator=(const Resolving&) = delete;
+};
 // Resolves the object phrases of the chosen action, asks the player which
 // object is meant where needed, and runs the action's code.
 Node* resolve_and_run(action* chosen, object* actor);
