@@ -176,6 +176,7 @@ Node* function_function(Node* form, int*) {
     existing->next = definition;
   } else {
     functions = assign_binding(name->value.id, definition, functions);
+    name->value.id->function_binding = functions->value.list;
   }
   return name;
 }

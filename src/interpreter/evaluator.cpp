@@ -137,20 +137,10 @@ Node* find_binding(idnode* id) {
     Node* binding = b->value.list;
     if (binding->value.list->value.id == id) return binding;
   }
-  for (Node* b = global; b != nil; b = b->next) {
-    Node* binding = b->value.list;
-    if (binding->value.list->value.id == id) return binding;
-  }
-  return nil;
+  return id->global_binding;
 }
 
-Node* find_function(idnode* id) {
-  for (Node* f = functions; f != nil; f = f->next) {
-    Node* definition = f->value.list;
-    if (definition->value.list->value.id == id) return definition;
-  }
-  return nil;
-}
+Node* find_function(idnode* id) { return id->function_binding; }
 
 Node* assign_binding(idnode* id, Node* value, Node* list) {
   return new_list(new_list(new_idname(id), value), list);
@@ -158,6 +148,7 @@ Node* assign_binding(idnode* id, Node* value, Node* list) {
 
 Node* assign_global(idnode* id, Node* value) {
   global = assign_binding(id, value, global);
+  id->global_binding = global->value.list;
   return global;
 }
 

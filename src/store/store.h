@@ -87,6 +87,11 @@ struct idnode {
   idnode* right;
   char* text;
   std::size_t length;
+  // Indexes beside the linear lists `global` and `functions`: the binding a
+  // front-to-back search of the list would find first, or nil.  Both lists
+  // only grow at their fronts, so the newest binding is always that one.
+  Node* global_binding;
+  Node* function_binding;
 };
 
 extern idnode* idtree;

@@ -1,7 +1,6 @@
 // words.cpp - article words, the matching of a player's word against an
 // object's nouns and adjectives, and plural forms.
 #include <cstring>
-#include <string>
 
 #include "interpreter/interpreter.h"
 #include "objects/objects.h"
@@ -20,13 +19,18 @@ int has_suffix(const char* text, const char* ending) {
 }
 
 namespace {
-// The stem less its last `cut` characters, then the ending.  Built in a
-// string, so nouns of any length get every plural form.
-std::string new_suffix(const char* stem, const char* ending, std::size_t cut) {
-  std::size_t n = std::strlen(stem);
-  std::string form(stem, cut >= n ? 0 : n - cut);
-  form += ending;
-  return form;
+inline unsigned char fold(unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c; }
+
+// Whether `word` equals, letters compared without regard to case, the stem
+// less its last `cut` characters followed by `ending`: the plural form is
+// compared where it stands instead of being built.
+bool same_as_suffixed(const char* stem, std::size_t stem_length, std::size_t cut, const char* ending,
+                      const char* word) {
+  std::size_t kept = cut >= stem_length ? 0 : stem_length - cut;
+  for (std::size_t i = 0; i < kept; ++i, ++word)
+    if (*word == '\0' || fold(static_cast<unsigned char>(stem[i])) != fold(static_cast<unsigned char>(*word)))
+      return false;
+  return same_string(ending, word) != 0;
 }
 
 const char* word_text(const Node* n) {
@@ -35,12 +39,13 @@ const char* word_text(const Node* n) {
 }  // namespace
 
 int match_plurality(const char* noun, const char* word) {
+  std::size_t n = std::strlen(noun);
   if (same_string(noun, word)) return 1;
-  if (same_string(new_suffix(noun, "s", 0).c_str(), word)) return 1;
-  if (same_string(new_suffix(noun, "es", 0).c_str(), word)) return 1;
-  if (has_suffix(noun, "fe") && same_string(new_suffix(noun, "ves", 2).c_str(), word)) return 1;
-  if (has_suffix(noun, "us") && same_string(new_suffix(noun, "i", 2).c_str(), word)) return 1;
-  if (has_suffix(noun, "ex") && same_string(new_suffix(noun, "ices", 2).c_str(), word)) return 1;
+  if (same_as_suffixed(noun, n, 0, "s", word)) return 1;
+  if (same_as_suffixed(noun, n, 0, "es", word)) return 1;
+  if (has_suffix(noun, "fe") && same_as_suffixed(noun, n, 2, "ves", word)) return 1;
+  if (has_suffix(noun, "us") && same_as_suffixed(noun, n, 2, "i", word)) return 1;
+  if (has_suffix(noun, "ex") && same_as_suffixed(noun, n, 2, "ices", word)) return 1;
   return 0;
 }
 

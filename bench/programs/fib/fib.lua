@@ -1,0 +1,14 @@
+-- fib: doubly recursive calls with small integer arithmetic.
+function fib(n)
+  if n < 2 then
+    return n
+  end
+  return fib(n - 1) + fib(n - 2)
+end
+
+total = 0
+total = (total + fib(25)) % 1000003
+total = (total + fib(26)) % 1000003
+total = (total + fib(27)) % 1000003
+total = (total + fib(27)) % 1000003
+print(total)
