@@ -16,6 +16,7 @@ std::uint32_t random_state = 1;
 
 // One daemon's run: its bindings as the local frame, its owner as self.
 void run_daemon(daemon* d) {
+  charge_work();
   Node* saved_locals = locals;
   Node* frame = new_list(locals, d->bindings);
   locals = frame;

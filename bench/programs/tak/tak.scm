@@ -1,0 +1,16 @@
+; tak: deeply nested three-argument recursion (Takeuchi function).
+(define (tak x y z)
+  (if (< y x)
+      (tak (tak (- x 1) y z)
+           (tak (- y 1) z x)
+           (tak (- z 1) x y))
+      z))
+
+(define total 0)
+(set! total (modulo (+ (* total 31) (tak 18 12 6)) 1000003))
+(set! total (modulo (+ (* total 31) (tak 21 14 7)) 1000003))
+(set! total (modulo (+ (* total 31) (tak 22 12 6)) 1000003))
+(set! total (modulo (+ (* total 31) (tak 21 14 7)) 1000003))
+(set! total (modulo (+ (* total 31) (tak 22 12 6)) 1000003))
+(set! total (modulo (+ (* total 31) (tak 21 14 7)) 1000003))
+(display total) (newline)
