@@ -265,13 +265,17 @@ def write_vl(world, path):
         f.write("\n".join(out) + "\n")
 
 
+def py_tuple(ws):
+    return "(%s)" % "".join('"%s", ' % w for w in ws).rstrip(" ")
+
+
 def write_py(world, path):
     out = ["# generated world: %d objects in %d rooms" % (len(world.objects), len(world.rooms))]
     for o in ordered(world):
         props = ["id=%d" % o.id]
         if o.nouns:
-            props.append("nouns=(%s,)" % ", ".join('"%s"' % w for w in o.nouns))
-            props.append("adjectives=(%s,)" % ", ".join('"%s"' % w for w in o.adjectives))
+            props.append("nouns=%s" % py_tuple(o.nouns))
+            props.append("adjectives=%s" % py_tuple(o.adjectives))
         props.append('desc="%s"' % o.desc)
         for k, v in o.props.items():
             props.append("%s=%s" % (k, '"%s"' % v if isinstance(v, str) else repr(v)))

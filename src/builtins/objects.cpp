@@ -76,7 +76,7 @@ Node* object_function(Node* form, int*) {
     }
   }
   object* o = new_object();
-  o->name = name->value.id;
+  name_object(o, name->value.id);
   o->sibling = parent->child;
   parent->child = o;
   o->parent = parent;

@@ -27,9 +27,9 @@ void report_end_of_input() {
 int read_byte() {
   std::FILE* f = reader.source == Input::keyboard ? stdin : reader.lispfile;
   if (reader.source == Input::keyboard) std::fflush(stdout);
-  int c = std::getc(f);
+  int c = getc_unlocked(f);
   if (c == '\r') {
-    int following = std::getc(f);
+    int following = getc_unlocked(f);
     if (following == '\n') return '\n';
     if (following != EOF) std::ungetc(following, f);
   }

@@ -8,8 +8,32 @@
 
 namespace vosas {
 
+namespace {
+// Whether o hangs in the world tree, below the root.
+bool in_world(object* o) {
+  while (o != nullptr && o != objectroot && !o->is_free) o = o->parent;
+  return o == objectroot;
+}
+
+// The answer of a search of the whole world when only one object bears the
+// name: that object, if it is in the tree (a search of the tree meets no
+// other).  Null when the index cannot tell.
+object* unique_in_world(idnode* name) {
+  if (name->object_count != 1) return nullptr;
+  object* o = name->named_object;
+  if (o == nullptr || o->is_free || o->name != name || !in_world(o)) return nullptr;
+  return o;
+}
+}  // namespace
+
 // Depth first: each object, then its descendants, then its later siblings.
+// A search from the root for a name only one object bears is answered from
+// the name's own record.
 object* find_object(idnode* name, object* start) {
+  if (start == objectroot) {
+    if (name->object_count == 0) return nullptr;
+    if (object* o = unique_in_world(name)) return o;
+  }
   std::vector<object*> pending;  // sibling chains still to walk, innermost last
   object* r = start;
   for (;;) {

@@ -61,6 +61,7 @@ void free_object(object* o) {
     object* r = step.r;
     if (r == nullptr) continue;
     if (step.release) {
+      if (r->name != nullptr && r->name->object_count > 0) --r->name->object_count;
       r->is_free = true;
       r->sibling = freeobjects;
       freeobjects = r;
@@ -83,6 +84,12 @@ void free_object(object* o) {
     todo.push_back({r, true});
     todo.push_back({r->child, false});
   }
+}
+
+void name_object(object* o, idnode* name) {
+  o->name = name;
+  ++name->object_count;
+  name->named_object = o;
 }
 
 action* new_action() {

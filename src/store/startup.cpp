@@ -47,7 +47,7 @@ void initialize_memory() {
   global = nil;
 
   objectroot = new_object();
-  objectroot->name = find_idstring("megaverse***");
+  name_object(objectroot, find_idstring("megaverse***"));
   obspecroot = objectroot;
   freeobjects = nullptr;
   classlist = nullptr;

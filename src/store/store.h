@@ -92,6 +92,11 @@ struct idnode {
   // only grow at their fronts, so the newest binding is always that one.
   Node* global_binding;
   Node* function_binding;
+  // Objects of the world (not classes) that bear this name and are not
+  // destroyed, and the one most recently named so; find_object answers from
+  // these when the name is unique instead of searching the whole tree.
+  std::uint32_t object_count;
+  object* named_object;
 };
 
 extern idnode* idtree;
@@ -152,6 +157,7 @@ extern object* classlist;
 extern object* lastclass;
 
 object* new_object();
+void name_object(object* o, idnode* name);  // names a new object of the world
 void free_object(object* o);
 action* new_action();
 action* find_action(idnode* name);
