@@ -18,8 +18,8 @@ void mark_pending() {
     Node* n = mark_stack.back();
     mark_stack.pop_back();
     while (n != nil) {
-      if (n->mark == 0) {
-        n->mark = 1;
+      if (n->mark != live_mark) {
+        n->mark = live_mark;
         ++totalused;
       } else if (n->type == LIST_NODE) {
         // A list cell already marked has had its structure walked (or is
@@ -28,9 +28,28 @@ void mark_pending() {
         break;
       }
       if (n->type != LIST_NODE) break;
-      if (n->value.list != nil) mark_stack.push_back(n->value.list);
+      Node* element = n->value.list;
+      if (element != nil) {
+        if (element->type == LIST_NODE) {
+          if (element->mark != live_mark) mark_stack.push_back(element);
+        } else if (element->mark != live_mark) {
+          element->mark = live_mark;
+          ++totalused;
+        }
+      }
       n = n->next;
     }
+  }
+}
+
+// Sets each block's scan cursor at its first free slot, which is where the
+// allocator's scan from slot 0 would stop: full blocks are then passed over
+// at once instead of slot by slot.
+void skip_used_slots() {
+  for (block* b = firstblock; b != nullptr; b = b->next) {
+    int i = 0;
+    while (i < NODES_PER_BLOCK && b->nodes[i].mark == live_mark) ++i;
+    b->nextfree = i;
   }
 }
 }  // namespace
@@ -70,9 +89,13 @@ void mark_daemon(daemon* d) {
 void collect_garbage(int verbose) {
   nodetally = 0;
   if (verbose) out("Collecting Garbage\n");
+  // A new mark value makes every node free at once; when the values wrap
+  // around, old marks could equal the new one, so they are cleared.
+  live_mark = static_cast<std::uint8_t>(live_mark == 255 ? 1 : live_mark + 1);
   for (block* b = firstblock; b != nullptr; b = b->next) {
     b->nextfree = 0;
-    for (Node& n : b->nodes) n.mark = 0;
+    if (live_mark == 1)
+      for (Node& n : b->nodes) n.mark = 0;
   }
   totalused = 0;
   mark_list(global);
@@ -82,6 +105,7 @@ void collect_garbage(int verbose) {
   mark_object(classlist);
   mark_action(actionlist);
   mark_daemon(daemonlist);
+  skip_used_slots();
   freeblock = firstblock;
   if (verbose) {
     std::fprintf(stdout, "Total nodes: %d, Used: %d, Free: %d, Usage: %f\n", totalnodes, totalused,

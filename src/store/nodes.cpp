@@ -5,6 +5,7 @@
 
 namespace vosas {
 
+std::uint8_t live_mark = 1;
 block* firstblock = nullptr;
 block* freeblock = nullptr;
 std::int32_t nodetally = 0;
@@ -45,9 +46,9 @@ Node* new_node() {
   for (;;) {
     for (int i = freeblock->nextfree; i < NODES_PER_BLOCK; ++i) {
       Node& n = freeblock->nodes[i];
-      if (n.mark == 0) {
+      if (n.mark != live_mark) {
         freeblock->nextfree = i + 1;
-        n.mark = 1;
+        n.mark = live_mark;
         n.value.raw = nullptr;
         n.next = nullptr;
         return &n;
@@ -116,6 +117,7 @@ void release_blocks() {
     b = following;
   }
   firstblock = freeblock = nullptr;
+  live_mark = 1;
   totalnodes = nodetally = totalused = 0;
   gcsize = DEFAULT_GCSIZE;
 }

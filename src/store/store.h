@@ -38,6 +38,10 @@ union NodeValue {
   void* raw;
 };
 
+// A node is in use when its mark equals `live_mark`, the mark of the current
+// collection cycle, and free otherwise.  Each collection moves to a new mark
+// value, so it never has to clear the marks of every node first (except
+// when the values wrap around, once every 255 collections).
 struct Node {
   std::uint8_t type;
   std::uint8_t mark;
@@ -53,6 +57,9 @@ struct block {
   Node nodes[NODES_PER_BLOCK];
   block* next;
 };
+
+extern std::uint8_t live_mark;
+inline bool in_use(const Node* n) { return n->mark == live_mark; }
 
 extern block* firstblock;
 extern block* freeblock;

@@ -20,8 +20,8 @@ class Store : public ::testing::Test {
 TEST_F(Store, StartUpCountsAndSecondBlock) {
   EXPECT_EQ(totalnodes, 64);
   EXPECT_EQ(nodetally, 53);
-  for (int i = 0; i < 53; ++i) EXPECT_EQ(firstblock->nodes[i].mark, 1) << i;
-  EXPECT_EQ(firstblock->nodes[53].mark, 0);
+  for (int i = 0; i < 53; ++i) EXPECT_TRUE(in_use(&firstblock->nodes[i])) << i;
+  EXPECT_FALSE(in_use(&firstblock->nodes[53]));
   Node* last = nullptr;
   for (int i = 0; i < 12; ++i) last = new_node();
   ASSERT_NE(firstblock->next, nullptr);
@@ -37,6 +37,18 @@ TEST_F(Store, CollectionHandsOutLowestFreeSlotFirst) {
   EXPECT_EQ(new_node(), &firstblock->nodes[53]);
 }
 
+TEST_F(Store, MarksSurviveTheWrapOfMarkValues) {
+  Node* kept = new_list(new_number(7), nil);
+  assign_global(find_idstring("kept"), kept);
+  for (int i = 0; i < 600; ++i) {
+    new_number(i);  // garbage between collections
+    collect_garbage(0);
+    ASSERT_EQ(totalused, 53 + 3 + 2) << i;
+  }
+  EXPECT_TRUE(in_use(kept));
+  EXPECT_EQ(new_node(), &firstblock->nodes[58]);
+}
+
 TEST_F(Store, CollectionKeepsWhatRootsReachAndSurvivesCycles) {
   Node* a = new_list(new_number(1), nil);
   Node* b = new_list(new_number(2), a);
@@ -44,8 +56,8 @@ TEST_F(Store, CollectionKeepsWhatRootsReachAndSurvivesCycles) {
   assign_global(find_idstring("cyclic"), a);
   collect_garbage(0);
   EXPECT_EQ(totalused, 53 + 3 + 4);  // the binding's three nodes, two cells, two numbers
-  EXPECT_EQ(a->mark, 1);
-  EXPECT_EQ(b->value.list->mark, 1);
+  EXPECT_TRUE(in_use(a));
+  EXPECT_TRUE(in_use(b->value.list));
 }
 
 TEST_F(Store, IdentifierTable) {
