@@ -319,7 +319,8 @@ def write_scm(world, path):
                 v = '"%s"' % v
             props.append("(%s . %s)" % (k, v))
         parent = "'" + o.parent.name if o.parent else "#f"
-        out.append("(O '%s %s %s '(%s))" % (o.name, parent, CLASSNAMES[o.cls], " ".join(props)))
+        cls = "player-class" if o.cls == "player" else CLASSNAMES[o.cls]
+        out.append("(O '%s %s %s '(%s))" % (o.name, parent, cls, " ".join(props)))
     out.append("(play)")
     with open(path, "w") as f:
         f.write("\n".join(out) + "\n")

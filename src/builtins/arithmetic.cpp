@@ -55,9 +55,11 @@ Node* fold(Node* form, int* escape, Fold op, const char* bad_message) {
   return new_number(acc);
 }
 
-Node* compare(Node* form, int* escape, const char* message, bool (*holds)(std::int32_t, std::int32_t)) {
-  Node* a = evaluate(nth_arg(form, 1), escape);
-  Node* b = evaluate(nth_arg(form, 2), escape);
+template <typename Holds>
+Node* compare(Node* form, int* escape, const char* message, Holds holds) {
+  // Exactly two arguments: the count was checked before the call.
+  Node* a = evaluate(form->next->value.list, escape);
+  Node* b = evaluate(form->next->next->value.list, escape);
   if (!is_type(a, NUMBER_NODE) || !is_type(b, NUMBER_NODE)) {
     func_warning(message, nullptr, form);
     return nil;

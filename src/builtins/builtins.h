@@ -27,7 +27,11 @@ Node* call_builtin(int index, Node* form, int* escape);
 void func_warning(const char* message, const char* text, Node* form);
 
 // The n-th argument expression of a call form (1 is the first argument).
-Node* nth_arg(Node* form, int n);
+inline Node* nth_arg(Node* form, int n) {
+  Node* cell = form;
+  for (int i = 0; i < n && is_list(cell); ++i) cell = cell->next;
+  return is_list(cell) ? cell->value.list : nil;
+}
 
 
 // The procedures of the built-ins: each takes the call form and the escape

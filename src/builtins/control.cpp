@@ -25,10 +25,12 @@ Node* or_function(Node* form, int* escape) {
 }
 
 Node* if_function(Node* form, int* escape) {
-  Node* test = evaluate(nth_arg(form, 1), escape);
-  if (test != nil) return evaluate(nth_arg(form, 2), escape);
-  Node* otherwise = nth_arg(form, 3);
-  if (otherwise != nil) return evaluate(otherwise, escape);
+  Node* test_cell = form->next;  // at least two arguments: checked before the call
+  Node* test = evaluate(test_cell->value.list, escape);
+  Node* then_cell = test_cell->next;
+  if (test != nil) return evaluate(then_cell->value.list, escape);
+  Node* else_cell = then_cell->next;
+  if (is_list(else_cell) && else_cell->value.list != nil) return evaluate(else_cell->value.list, escape);
   return test;
 }
 

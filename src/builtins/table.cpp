@@ -150,10 +150,5 @@ Node* call_builtin(int index, Node* form, int* escape) {
   return row.handler(form, escape);
 }
 
-Node* nth_arg(Node* form, int n) {
-  Node* cell = form;
-  for (int i = 0; i < n && is_list(cell); ++i) cell = cell->next;
-  return is_list(cell) ? cell->value.list : nil;
-}
 
 }  // namespace vosas

@@ -37,7 +37,7 @@ void new_block() {
 
 // The cursor only moves forward between collections, so a node that became
 // garbage is not handed out again until a collection has cleared its mark.
-Node* new_node() {
+Node* new_node_scan() {
   nodetally = static_cast<std::int32_t>(static_cast<std::uint32_t>(nodetally) + 1u);
   if (freeblock == nullptr) {
     freeblock = firstblock;

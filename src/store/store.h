@@ -68,8 +68,25 @@ extern std::int32_t totalnodes;
 extern std::int32_t totalused;
 extern std::int32_t gcsize;
 
-Node* new_node();
+Node* new_node_scan();  // the allocator's scan past the current slot
 void new_block();
+
+// Hands out a node: the next free slot of the current block, else the scan.
+inline Node* new_node() {
+  block* b = freeblock;
+  if (b != nullptr && b->nextfree < NODES_PER_BLOCK) {
+    Node& n = b->nodes[b->nextfree];
+    if (n.mark != live_mark) {
+      nodetally = static_cast<std::int32_t>(static_cast<std::uint32_t>(nodetally) + 1u);
+      ++b->nextfree;
+      n.mark = live_mark;
+      n.value.raw = nullptr;
+      n.next = nullptr;
+      return &n;
+    }
+  }
+  return new_node_scan();
+}
 
 // Small constructors over new_node.
 Node* new_list(Node* element, Node* rest);

@@ -35,7 +35,9 @@ TEST(Formatter, WrapsAtSeventySixColumns) {
     print_string(" abcde ");   // 70 + 1 + 5 = 76 fits
     print_string("abcdef ");   // does not
   });
-  EXPECT_EQ(text, std::string(70, 'x') + " abcde\nabcdef");
+  std::string expected(70, 'x');
+  expected += " abcde\nabcdef";
+  EXPECT_EQ(text, expected);
   EXPECT_EQ(outlength, 6);
   EXPECT_EQ(outputbuffer, "");
 }
