@@ -1,0 +1,77 @@
+// Unit tests of writing saves: a write that fails part-way reports the
+// failure and leaves the previous file as it was.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "interpreter/interpreter.h"
+#include "objects/objects.h"
+#include "store/store.h"
+
+using namespace vosas;
+
+namespace {
+std::string read_file(const std::string& name) {
+  std::ifstream in(name);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Runs `write` with files limited to `bytes`, so that writing past them fails.
+bool with_file_size_limit(rlim_t bytes, bool (*write)()) {
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  auto previous_handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = bytes;
+  setrlimit(RLIMIT_FSIZE, &small);
+  bool ok = write();
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous_handler);
+  return ok;
+}
+
+class Saving : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    directory = std::filesystem::temp_directory_path() / "vosas-files-test";
+    std::filesystem::remove_all(directory);
+    std::filesystem::create_directories(directory);
+    previous = std::filesystem::current_path();
+    std::filesystem::current_path(directory);
+    initialize_memory();
+    // A world whose written form is far longer than the limit below.
+    for (int i = 0; i < 200; ++i) assign_global(find_idstring("variable" + std::to_string(i)), new_number(i));
+    std::ofstream("save.vl") << "previous save";
+  }
+  void TearDown() override {
+    std::fflush(stdout);
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(directory);
+  }
+  std::filesystem::path directory;
+  std::filesystem::path previous;
+};
+}  // namespace
+
+TEST_F(Saving, FailedWriteKeepsThePreviousFile) {
+  EXPECT_FALSE(with_file_size_limit(512, [] { return dump_state("save.vl"); }));
+  EXPECT_EQ(read_file("save.vl"), "previous save");
+  EXPECT_FALSE(std::filesystem::exists("save.vl.vosas-new"));
+  EXPECT_FALSE(with_file_size_limit(16, [] { return save_objects(objectroot, "save.vl"); }));
+  EXPECT_EQ(read_file("save.vl"), "previous save");
+}
+
+TEST_F(Saving, SuccessfulWriteReplacesTheFile) {
+  EXPECT_TRUE(dump_state("save.vl"));
+  std::string written = read_file("save.vl");
+  EXPECT_EQ(written.rfind("(set variable199 (quote 199))", 0), 0u);
+  EXPECT_FALSE(std::filesystem::exists("save.vl.vosas-new"));
+}
