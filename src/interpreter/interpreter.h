@@ -37,8 +37,10 @@ struct ReaderState {
   std::FILE* lispfile = nullptr;  // the open file when source is file
   std::string fname;
   std::string token;
-  int thischar = '\n';
-  int nextchar = '\n';
+  // With no input the reader stands past the end; every read loop plants
+  // line breaks here when it starts reading.
+  int thischar = -1;
+  int nextchar = -1;
   int linenumber = 1;
   bool eof_reported = false;  // the end-of-input error was written for this input
   bool planted = false;       // nextchar is the line break planted at the start, not counted

@@ -67,7 +67,8 @@ void get_character() {
       reader.nextchar = c == '\t' ? ' ' : c;
     }
   }
-  if (reader.thischar == '\n' && !planted) ++reader.linenumber;
+  if (reader.thischar == '\n' && !planted)
+    reader.linenumber = static_cast<int>(static_cast<unsigned>(reader.linenumber) + 1u);
 }
 
 void get_token() {
