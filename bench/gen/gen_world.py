@@ -331,7 +331,8 @@ def main():
     n = int(sys.argv[2])
     world = World(n)
     link_rooms(world)
-    visited = int(sys.argv[3]) if len(sys.argv) > 3 else min(len(world.rooms), 4)
+    # fewer sentences in bigger worlds, where each one costs more
+    visited = int(sys.argv[3]) if len(sys.argv) > 3 else min(4, max(1, 10000 // n))
     os.makedirs(outdir, exist_ok=True)
     write_vl(world, os.path.join(outdir, "world.vl"))
     write_py(world, os.path.join(outdir, "world.py"))

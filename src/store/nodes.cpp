@@ -1,5 +1,9 @@
 // nodes.cpp - the node store: blocks of nodes handed out from a scan cursor.
+#include <sys/mman.h>
+
+#include <cstdlib>
 #include <new>
+#include <vector>
 
 #include "store/store.h"
 
@@ -13,9 +17,34 @@ std::int32_t totalnodes = 0;
 std::int32_t totalused = 0;
 std::int32_t gcsize = DEFAULT_GCSIZE;
 
+namespace {
+// Blocks are carved from large chunks of memory, so that a store of millions
+// of nodes costs a few hundred page faults instead of hundreds of thousands.
+constexpr std::size_t CHUNK_BYTES = std::size_t{2} << 20;
+constexpr std::size_t BLOCKS_PER_CHUNK = CHUNK_BYTES / sizeof(block);
+std::vector<void*> chunks;
+std::size_t blocks_left = 0;
+block* next_block = nullptr;
+
+block* allocate_block() {
+  if (blocks_left == 0) {
+    void* chunk = std::aligned_alloc(CHUNK_BYTES, CHUNK_BYTES);
+    if (chunk == nullptr) return nullptr;
+#ifdef MADV_HUGEPAGE
+    madvise(chunk, CHUNK_BYTES, MADV_HUGEPAGE);
+#endif
+    chunks.push_back(chunk);
+    next_block = static_cast<block*>(chunk);
+    blocks_left = BLOCKS_PER_CHUNK;
+  }
+  --blocks_left;
+  return new (next_block++) block;
+}
+}  // namespace
+
 // Blocks are never given back: the chain only grows, at its end.
 void new_block() {
-  block* b = new (std::nothrow) block;
+  block* b = allocate_block();
   if (b == nullptr) fatal("Error: new_block(): failure to allocate enough memory\n");
   totalnodes += NODES_PER_BLOCK;
   for (Node& n : b->nodes) {
@@ -111,11 +140,10 @@ Node* new_classnode(object* c) {
 }
 
 void release_blocks() {
-  for (block* b = firstblock; b != nullptr;) {
-    block* following = b->next;
-    delete b;
-    b = following;
-  }
+  for (void* chunk : chunks) std::free(chunk);
+  chunks.clear();
+  blocks_left = 0;
+  next_block = nullptr;
   firstblock = freeblock = nullptr;
   live_mark = 1;
   totalnodes = nodetally = totalused = 0;
