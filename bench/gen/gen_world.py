@@ -10,7 +10,10 @@ the script answers it.
 
 The engines that play these worlds are world/engine.{vl,scm,lua,py}.
 
-usage: gen_world.py OUTDIR N [ROOMS_VISITED]
+usage: gen_world.py OUTDIR N [SENTENCES]
+
+SENTENCES (the script's length, "score" included) defaults to 200000 / N,
+at least 20; the script covers at most four rooms.
 """
 import os
 import sys
@@ -215,11 +218,13 @@ def room_script(world, room):
     return s
 
 
-def write_script(world, path, visited):
+def write_script(world, path, sentences):
     lines = []
-    for room in world.rooms[:visited]:
+    for room in world.rooms[:4]:
+        if len(lines) >= sentences - 1:
+            break
         lines.extend(room_script(world, room))
-    lines.append("score")
+    lines = lines[:sentences - 1] + ["score"]
     with open(path, "w") as f:
         f.write("\n".join(lines) + "\n")
     return len(lines)
@@ -332,13 +337,13 @@ def main():
     world = World(n)
     link_rooms(world)
     # fewer sentences in bigger worlds, where each one costs more
-    visited = int(sys.argv[3]) if len(sys.argv) > 3 else min(4, max(1, 10000 // n))
+    sentences = int(sys.argv[3]) if len(sys.argv) > 3 else max(20, 200000 // n)
     os.makedirs(outdir, exist_ok=True)
     write_vl(world, os.path.join(outdir, "world.vl"))
     write_py(world, os.path.join(outdir, "world.py"))
     write_lua(world, os.path.join(outdir, "world.lua"))
     write_scm(world, os.path.join(outdir, "world.scm"))
-    lines = write_script(world, os.path.join(outdir, "script.txt"), visited)
+    lines = write_script(world, os.path.join(outdir, "script.txt"), sentences)
     open(os.path.join(outdir, "empty.txt"), "w").close()
     print("%d objects, %d rooms, %d script lines" % (len(world.objects), len(world.rooms), lines))
 

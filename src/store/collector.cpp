@@ -13,14 +13,18 @@ namespace {
 // keeps its capacity from one collection to the next.
 std::vector<Node*> mark_stack;
 
+// The mark value and the count are kept in locals: stores through node
+// pointers could otherwise alias them and force a reload at every node.
 void mark_pending() {
+  const std::uint8_t live = live_mark;
+  std::uint32_t used = static_cast<std::uint32_t>(totalused);
   while (!mark_stack.empty()) {
     Node* n = mark_stack.back();
     mark_stack.pop_back();
     while (n != nil) {
-      if (n->mark != live_mark) {
-        n->mark = live_mark;
-        ++totalused;
+      if (n->mark != live) {
+        n->mark = live;
+        ++used;
       } else if (n->type == LIST_NODE) {
         // A list cell already marked has had its structure walked (or is
         // being walked): stopping here ends cycles and gives the same marks
@@ -29,26 +33,28 @@ void mark_pending() {
       }
       if (n->type != LIST_NODE) break;
       Node* element = n->value.list;
-      if (element != nil) {
+      if (element != nil && element->mark != live) {
         if (element->type == LIST_NODE) {
-          if (element->mark != live_mark) mark_stack.push_back(element);
-        } else if (element->mark != live_mark) {
-          element->mark = live_mark;
-          ++totalused;
+          mark_stack.push_back(element);
+        } else {
+          element->mark = live;
+          ++used;
         }
       }
       n = n->next;
     }
   }
+  totalused = static_cast<std::int32_t>(used);
 }
 
 // Sets each block's scan cursor at its first free slot, which is where the
 // allocator's scan from slot 0 would stop: full blocks are then passed over
 // at once instead of slot by slot.
 void skip_used_slots() {
+  const std::uint8_t live = live_mark;
   for (block* b = firstblock; b != nullptr; b = b->next) {
     int i = 0;
-    while (i < NODES_PER_BLOCK && b->nodes[i].mark == live_mark) ++i;
+    while (i < NODES_PER_BLOCK && b->nodes[i].mark == live) ++i;
     b->nextfree = i;
   }
 }

@@ -1,6 +1,6 @@
 -- daemons: daemon cycles.  Twenty worker daemons, each owned by an object
 -- whose field it reads, keep their state in their own frame and allocate
--- a little every turn; a last daemon ends the game after 20000 cycles.
+-- a little every turn; a last daemon ends the game after 30000 cycles.
 
 -- a daemon is {proc, owner, frame}
 daemons = {}
@@ -23,7 +23,7 @@ end
 
 function master(self, frame)
   frame[1] = frame[1] + 1
-  if frame[1] >= 20000 then
+  if frame[1] >= 30000 then
     print(total)
     done = true
   end

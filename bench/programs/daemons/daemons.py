@@ -1,6 +1,6 @@
 # daemons: daemon cycles.  Twenty worker daemons, each owned by an object
 # whose attribute it reads, keep their state in their own frame and
-# allocate a little every turn; a last daemon ends the game after 20000 cycles.
+# allocate a little every turn; a last daemon ends the game after 30000 cycles.
 
 class Thing:
     def __init__(self, **props):
@@ -27,7 +27,7 @@ def worker(self, frame):
 def master(self, frame):
     global done
     frame[0] += 1
-    if frame[0] >= 20000:
+    if frame[0] >= 30000:
         print(total)
         done = True
 

@@ -1,7 +1,7 @@
 ; daemons: daemon cycles.  Twenty worker daemons, each owned by an object
 ; (an association list) whose property it reads, keep their state in
 ; their own frame (a mutable list) and allocate a little every turn; a
-; last daemon ends the game after 20000 cycles.
+; last daemon ends the game after 30000 cycles.
 
 ; a daemon is (procedure owner frame)
 (define daemons '())
@@ -24,7 +24,7 @@
 
 (define (master self frame)
   (set-car! frame (+ (car frame) 1))
-  (if (>= (car frame) 20000)
+  (if (>= (car frame) 30000)
       (begin (display total) (newline) (set! done #t))))
 
 ; one cycle: every daemon once, in order of creation, until one ends the game
