@@ -276,7 +276,7 @@ extern std::uintptr_t stack_floor;  // lowest usable stack address, or 0
 
 [[noreturn]] void recursion_overflow();
 
-inline void check_stack_depth() {
+[[gnu::always_inline]] inline void check_stack_depth() {
   char here;
   if (++recursion_depth > recursion_limit || reinterpret_cast<std::uintptr_t>(&here) < stack_floor) {
     --recursion_depth;
