@@ -123,7 +123,8 @@ Node* find_in_list(Node* list, idnode* name) {
 // Breadth first over the object and its classes, level by level, through a
 // circular queue of fixed size; a class reached along several paths is
 // searched once per path.
-Node* inherited(object* o, idnode* name, Node* (*own)(object*, idnode*)) {
+template <Node* (*own)(object*, idnode*)>
+Node* inherited(object* o, idnode* name) {
   object* queue[CLASS_QUEUE_SLOTS];
   queue[1] = o;
   int h = 0;
@@ -145,8 +146,8 @@ Node* inherited(object* o, idnode* name, Node* (*own)(object*, idnode*)) {
 
 Node* find_prop_rec(object* r, idnode* name) { return find_in_list(r->properties, name); }
 Node* find_meth_rec(object* r, idnode* name) { return find_in_list(r->methods, name); }
-Node* find_property(object* o, idnode* name) { return inherited(o, name, find_prop_rec); }
-Node* find_method(object* o, idnode* name) { return inherited(o, name, find_meth_rec); }
+Node* find_property(object* o, idnode* name) { return inherited<find_prop_rec>(o, name); }
+Node* find_method(object* o, idnode* name) { return inherited<find_meth_rec>(o, name); }
 
 bool is_inside(object* o, object* ancestor) {
   for (object* r = o; r != nullptr; r = r->parent)

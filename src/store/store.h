@@ -285,8 +285,8 @@ extern std::uintptr_t stack_floor;  // lowest usable stack address, or 0
 }
 
 struct DepthGuard {
-  DepthGuard() { check_stack_depth(); }
-  ~DepthGuard() { --recursion_depth; }
+  [[gnu::always_inline]] DepthGuard() { check_stack_depth(); }
+  [[gnu::always_inline]] ~DepthGuard() { --recursion_depth; }
   DepthGuard(const DepthGuard&) = delete;
   DepthGuard& operator=(const DepthGuard&) = delete;
 };
