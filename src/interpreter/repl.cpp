@@ -134,6 +134,7 @@ void reset_system() {
   matchedaction = nullptr;
   matchedparsy = nullptr;
   resolution_depth = 0;
+  reset_word_caches();
   seed_random(1);
 }
 

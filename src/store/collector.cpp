@@ -25,6 +25,7 @@ void mark_pending() {
       if (n->mark != live) {
         n->mark = live;
         ++used;
+        ++block_of(n)->used;
       } else if (n->type == LIST_NODE) {
         // A list cell already marked has had its structure walked (or is
         // being walked): stopping here ends cycles and gives the same marks
@@ -39,6 +40,7 @@ void mark_pending() {
         } else {
           element->mark = live;
           ++used;
+          ++block_of(element)->used;
         }
       }
       n = n->next;
@@ -47,16 +49,12 @@ void mark_pending() {
   totalused = static_cast<std::int32_t>(used);
 }
 
-// Sets each block's scan cursor at its first free slot, which is where the
-// allocator's scan from slot 0 would stop: full blocks are then passed over
-// at once instead of slot by slot.
+// Sets the scan cursor of every block that the collection found full to its
+// end, where the allocator's scan from slot 0 would arrive: full blocks are
+// then passed over at once instead of slot by slot.
 void skip_used_slots() {
-  const std::uint8_t live = live_mark;
-  for (block* b = firstblock; b != nullptr; b = b->next) {
-    int i = 0;
-    while (i < NODES_PER_BLOCK && b->nodes[i].mark == live) ++i;
-    b->nextfree = i;
-  }
+  for (block* b = firstblock; b != nullptr; b = b->next)
+    if (b->used == NODES_PER_BLOCK) b->nextfree = NODES_PER_BLOCK;
 }
 }  // namespace
 
@@ -100,6 +98,7 @@ void collect_garbage(int verbose) {
   live_mark = static_cast<std::uint8_t>(live_mark == 255 ? 1 : live_mark + 1);
   for (block* b = firstblock; b != nullptr; b = b->next) {
     b->nextfree = 0;
+    b->used = 0;
     if (live_mark == 1)
       for (Node& n : b->nodes) n.mark = 0;
   }

@@ -47,13 +47,16 @@ void new_block() {
   block* b = allocate_block();
   if (b == nullptr) fatal("Error: new_block(): failure to allocate enough memory\n");
   totalnodes += NODES_PER_BLOCK;
-  for (Node& n : b->nodes) {
+  for (int i = 0; i < NODES_PER_BLOCK; ++i) {
+    Node& n = b->nodes[i];
+    n.slot = static_cast<std::uint8_t>(i);
     n.type = LIST_NODE;
     n.mark = 0;
     n.value.raw = nullptr;
     n.next = nullptr;
   }
   b->nextfree = 0;
+  b->used = 0;
   if (freeblock == nullptr) {
     firstblock = b;
     freeblock = b;

@@ -3,6 +3,7 @@
 // guard.  Every other subsystem builds on this header.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -45,6 +46,7 @@ union NodeValue {
 struct Node {
   std::uint8_t type;
   std::uint8_t mark;
+  std::uint8_t slot;  // index in its block (in what would be padding), to find the block
   NodeValue value;
   Node* next;  // LIST_NODE only: the rest of the list
 };
@@ -54,9 +56,14 @@ inline constexpr Node* nil = nullptr;
 
 struct block {
   std::int32_t nextfree;
+  std::int32_t used;  // nodes the running collection has marked in this block
   Node nodes[NODES_PER_BLOCK];
   block* next;
 };
+
+inline block* block_of(Node* n) {
+  return reinterpret_cast<block*>(reinterpret_cast<char*>(n - n->slot) - offsetof(block, nodes));
+}
 
 extern std::uint8_t live_mark;
 inline bool in_use(const Node* n) { return n->mark == live_mark; }
@@ -121,6 +128,13 @@ struct idnode {
   // these when the name is unique instead of searching the whole tree.
   std::uint32_t object_count;
   object* named_object;
+  // Word-matching facts about the text, worked out on first use by the word
+  // matching: the identity of the text with its letters folded to lower
+  // case (0 until known), the same for each plural form a noun of this text
+  // has (0 where it has none), and what kind of phrase word it is.
+  std::uint32_t fold;
+  std::uint32_t plural_folds[5];
+  std::uint8_t word_kind;
 };
 
 extern idnode* idtree;

@@ -10,10 +10,8 @@ action* matchedaction = nullptr;
 parsy* matchedparsy = nullptr;
 
 namespace {
-const char* word_of(const Node* cell) { return cell->value.list->value.id->text; }
-
 bool same_word(const Node* pattern_string, const Node* cell) {
-  return same_string(pattern_string->value.id->text, word_of(cell));
+  return vosas::same_word(pattern_string->value.id, cell->value.list->value.id);
 }
 
 // The first word from `from` on that equals the pattern's string, or nil.

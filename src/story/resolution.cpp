@@ -12,13 +12,11 @@ Node*& word_variable(int role) { return parserbindlist[3 * role]->next; }
 Node*& pointer_variable(int role) { return parserbindlist[3 * role + 1]->next; }
 Node*& quantity_variable(int role) { return parserbindlist[3 * role + 2]->next; }
 
-// The text of a phrase word, or null for an element that is not a string
+// The entry of a phrase word, or null for an element that is not a string
 // (author code may set a word variable to anything).
-const char* text_of(const Node* word) {
-  return (is_type(word, STRING_NODE) || is_type(word, IDNAME_NODE)) ? word->value.id->text : nullptr;
+idnode* entry_of(const Node* word) {
+  return (is_type(word, STRING_NODE) || is_type(word, IDNAME_NODE)) ? word->value.id : nullptr;
 }
-
-bool is_quantity_word(const char* text) { return is_integer(text) || same_string(text, "all"); }
 
 // One resolution: the chosen action and its candidates, newest first.  The
 // search works on the parser variables themselves, so a condition sees and
@@ -32,8 +30,8 @@ struct Search {
 
 void print_sentence(Node* words) {
   for (Node* w = words; is_list(w); w = w->next) {
-    const char* text = text_of(w->value.list);
-    if (text != nullptr) print_string(text);
+    idnode* entry = entry_of(w->value.list);
+    if (entry != nullptr) print_string(entry->text);
     if (w->next != nil) print_string(" ");
   }
 }
@@ -53,21 +51,21 @@ void object_search(Search& s, int k, object* start) {
     bool rejected = false;
     for (Node* w = word_variable(role); is_list(w); w = w->next) {
       Node* word = w->value.list;
-      const char* text = text_of(word);
-      if (text == nullptr) {
+      idnode* entry = entry_of(word);
+      if (entry == nullptr) {
         rejected = true;
         break;
       }
-      if (is_quantity_word(text)) {
+      if (is_quantity(entry)) {
         if (quantity != nil && quantity->type == NUMBER_NODE) {
           print_string("There are too many numbers in \\\"");
           print_sentence(word_variable(role));
           print_string("\\\".\\n");
         } else {
-          quantity = is_integer(text) ? new_number(str2int(text)) : word;
+          quantity = is_integer(entry->text) ? new_number(str2int(entry->text)) : word;
         }
-      } else if (!dummy_word(text)) {
-        int m = match_word(text, o);
+      } else if (!is_article(entry)) {
+        int m = match_word(entry, o);
         if (m == 0) {
           rejected = true;
           break;
@@ -149,12 +147,12 @@ parsy* eliminate_parsy(parsy* list, object* o, int role) {
 int object_vs_sentence(object* o, Node* words) {
   int nouns = 0;
   for (Node* w = words; is_list(w); w = w->next) {
-    const char* text = text_of(w->value.list);
-    if (text == nullptr) return 0;
-    if (dummy_word(text)) continue;
-    int m = match_word(text, o);
+    idnode* entry = entry_of(w->value.list);
+    if (entry == nullptr) return 0;
+    if (is_article(entry)) continue;
+    int m = match_word(entry, o);
     if (m == 1) ++nouns;
-    else if (m == 0 && !is_quantity_word(text)) return 0;
+    else if (m == 0 && !is_quantity(entry)) return 0;
   }
   return nouns >= 1;
 }

@@ -36,8 +36,15 @@ struct Resolving {
 Node* resolve_and_run(action* chosen, object* actor);
 
 int dummy_word(const char* word);
-int match_word(const char* word, object* o);
+int match_word(idnode* word, object* o);
 int match_plurality(const char* noun, const char* word);
 int has_suffix(const char* text, const char* ending);
+
+// Facts about a word the matcher asks again and again, answered from the
+// word's entry in the identifier table.
+bool same_word(idnode* a, idnode* b);      // same_string of the two texts
+bool is_article(idnode* word);             // dummy_word
+bool is_quantity(idnode* word);            // an integer or "all"
+void reset_word_caches();
 
 }  // namespace vosas

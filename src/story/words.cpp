@@ -1,6 +1,8 @@
 // words.cpp - article words, the matching of a player's word against an
 // object's nouns and adjectives, and plural forms.
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 #include "interpreter/interpreter.h"
 #include "objects/objects.h"
@@ -33,9 +35,6 @@ bool same_as_suffixed(const char* stem, std::size_t stem_length, std::size_t cut
   return same_string(ending, word) != 0;
 }
 
-const char* word_text(const Node* n) {
-  return (is_type(n, IDNAME_NODE) || is_type(n, STRING_NODE)) ? n->value.id->text : nullptr;
-}
 }  // namespace
 
 int match_plurality(const char* noun, const char* word) {
@@ -49,19 +48,88 @@ int match_plurality(const char* noun, const char* word) {
   return 0;
 }
 
-int match_word(const char* word, object* o) {
+namespace {
+// Identities of texts folded to lower case, in a table of their own: the
+// identifier table must hold only texts the program has read or made.
+std::unordered_map<std::string, std::uint32_t>& fold_table() {
+  static std::unordered_map<std::string, std::uint32_t> table;
+  return table;
+}
+
+std::uint32_t fold_text(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  auto& table = fold_table();
+  auto found = table.find(text);
+  if (found != table.end()) return found->second;
+  std::uint32_t id = static_cast<std::uint32_t>(table.size()) + 1;
+  table.emplace(std::move(text), id);
+  return id;
+}
+
+std::uint32_t fold_of(idnode* id) {
+  if (id->fold == 0) id->fold = fold_text(std::string(id->text, id->length));
+  return id->fold;
+}
+
+enum : std::uint8_t { KNOWN = 1, INTEGER = 2, ALL = 4, ARTICLE = 8, PLURALS = 16 };
+
+std::uint8_t kind_of(idnode* id) {
+  if ((id->word_kind & KNOWN) == 0) {
+    std::uint8_t kind = KNOWN;
+    if (is_integer(id->text)) kind |= INTEGER;
+    if (same_string(id->text, "all")) kind |= ALL;
+    if (dummy_word(id->text)) kind |= ARTICLE;
+    id->word_kind = static_cast<std::uint8_t>(id->word_kind | kind);
+  }
+  return id->word_kind;
+}
+
+// The plural forms of match_plurality, each as a folded identity.
+const std::uint32_t* plurals_of(idnode* noun) {
+  if ((noun->word_kind & PLURALS) == 0) {
+    const std::string stem(noun->text, noun->length);
+    const std::string cut = stem.size() >= 2 ? stem.substr(0, stem.size() - 2) : std::string();
+    int n = 0;
+    noun->plural_folds[n++] = fold_text(stem + "s");
+    noun->plural_folds[n++] = fold_text(stem + "es");
+    if (has_suffix(noun->text, "fe")) noun->plural_folds[n++] = fold_text(cut + "ves");
+    if (has_suffix(noun->text, "us")) noun->plural_folds[n++] = fold_text(cut + "i");
+    if (has_suffix(noun->text, "ex")) noun->plural_folds[n++] = fold_text(cut + "ices");
+    noun->word_kind = static_cast<std::uint8_t>(noun->word_kind | PLURALS);
+  }
+  return noun->plural_folds;
+}
+
+idnode* word_entry(const Node* n) {
+  return (is_type(n, IDNAME_NODE) || is_type(n, STRING_NODE)) ? n->value.id : nullptr;
+}
+}  // namespace
+
+bool same_word(idnode* a, idnode* b) { return a == b || fold_of(a) == fold_of(b); }
+bool is_article(idnode* word) { return (kind_of(word) & ARTICLE) != 0; }
+bool is_quantity(idnode* word) { return (kind_of(word) & (INTEGER | ALL)) != 0; }
+
+void reset_word_caches() { fold_table().clear(); }
+
+int match_word(idnode* word, object* o) {
+  std::uint32_t w = fold_of(word);
   Node* nouns = find_property(o, nounid);
   if (nouns != nil) {
     for (Node* cell = nouns->next; is_list(cell); cell = cell->next) {
-      const char* noun = word_text(cell->value.list);
-      if (noun != nullptr && match_plurality(noun, word)) return 1;
+      idnode* noun = word_entry(cell->value.list);
+      if (noun == nullptr) continue;
+      if (fold_of(noun) == w) return 1;
+      const std::uint32_t* forms = plurals_of(noun);
+      for (int i = 0; i < 5 && forms[i] != 0; ++i)
+        if (forms[i] == w) return 1;
     }
   }
   Node* adjectives = find_property(o, adjid);
   if (adjectives != nil) {
     for (Node* cell = adjectives->next; is_list(cell); cell = cell->next) {
-      const char* adjective = word_text(cell->value.list);
-      if (adjective != nullptr && same_string(adjective, word)) return 2;
+      idnode* adjective = word_entry(cell->value.list);
+      if (adjective != nullptr && fold_of(adjective) == w) return 2;
     }
   }
   return 0;
