@@ -210,17 +210,7 @@ Node* move_function(Node* form, int* escape) {
     func_warning("(move ...): cannot move an object into itself or its contents", nullptr, form);
     return nil;
   }
-  object* p = o->parent;
-  if (p != nullptr) {
-    if (p->child == o) {
-      p->child = o->sibling;
-    } else {
-      object* r = p->child;
-      while (r != nullptr && r->sibling != o) r = r->sibling;
-      if (r == nullptr) fatal("Fatal Error: object not child of parent\n");
-      r->sibling = o->sibling;
-    }
-  }
+  if (o->parent != nullptr && !unlink_child(o->parent, o)) fatal("Fatal Error: object not child of parent\n");
   o->parent = dest;
   o->sibling = dest->child;
   dest->child = o;

@@ -15,6 +15,8 @@ Node* find_prop_rec(object* r, idnode* name);
 Node* find_method(object* o, idnode* name);
 Node* find_meth_rec(object* r, idnode* name);
 void destroy_object(object* o);
+// Takes o out of p's chain of children; false if it is not there.
+bool unlink_child(object* p, object* o);
 bool is_inside(object* o, object* ancestor);  // o is ancestor or below it
 bool class_reaches(object* from, object* target);  // target is from or an ancestor class
 

@@ -155,18 +155,22 @@ bool is_inside(object* o, object* ancestor) {
   return false;
 }
 
-void destroy_object(object* o) {
-  if (o == nullptr) return;
-  object* p = o->parent;
-  if (p == nullptr) fatal("Error: destroy_object(): object not in sibling list\n");
+bool unlink_child(object* p, object* o) {
   if (p->child == o) {
     p->child = o->sibling;
-  } else {
-    object* r = p->child;
-    while (r != nullptr && r->sibling != o) r = r->sibling;
-    if (r == nullptr) fatal("Error: destroy_object(): object not in sibling list\n");
-    r->sibling = o->sibling;
+    return true;
   }
+  object* r = p->child;
+  while (r != nullptr && r->sibling != o) r = r->sibling;
+  if (r == nullptr) return false;
+  r->sibling = o->sibling;
+  return true;
+}
+
+void destroy_object(object* o) {
+  if (o == nullptr) return;
+  if (o->parent == nullptr || !unlink_child(o->parent, o))
+    fatal("Error: destroy_object(): object not in sibling list\n");
   o->sibling = nullptr;
   free_object(o);
 }
