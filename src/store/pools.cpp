@@ -26,6 +26,9 @@ std::vector<daemon*> all_daemons;
 std::vector<parsy*> all_parsy;
 
 std::uint64_t daemon_serial = 0;
+// The last daemon on daemonlist, kept beside the list so that appending does
+// not walk it; when that record has left the list the walk finds the end.
+daemon* lastdaemon = nullptr;
 bool holding_daemons = false;
 std::vector<daemon*> held_daemons;
 
@@ -126,10 +129,12 @@ daemon* new_daemon() {
   if (daemonlist == nullptr) {
     daemonlist = d;
   } else {
-    daemon* last = daemonlist;
+    daemon* last = lastdaemon;
+    if (last == nullptr || last == d || !last->linked || last->next != nullptr) last = daemonlist;
     while (last->next != nullptr) last = last->next;
     last->next = d;
   }
+  lastdaemon = d;
   return d;
 }
 
@@ -188,6 +193,7 @@ void release_pools() {
   all_parsy.clear();
   held_daemons.clear();
   holding_daemons = false;
+  lastdaemon = nullptr;
   freeobjects = nullptr;
   freedaemons = nullptr;
   freeparsy = nullptr;
