@@ -20,7 +20,7 @@ Node* fold(Node* form, int* escape, Fold op, const char* bad_message) {
   std::int32_t acc = (op == Fold::mul) ? 1 : 0;
   bool first = true;
   for (; is_list(args); args = args->next) {
-    Node* v = evaluate(args->value.list, escape);
+    Node* v = eval_fast(args->value.list, escape);
     bool starts = first && (op == Fold::sub || op == Fold::div || op == Fold::mod);
     first = false;
     if (!is_type(v, NUMBER_NODE)) {
@@ -58,8 +58,8 @@ Node* fold(Node* form, int* escape, Fold op, const char* bad_message) {
 template <typename Holds>
 Node* compare(Node* form, int* escape, const char* message, Holds holds) {
   // Exactly two arguments: the count was checked before the call.
-  Node* a = evaluate(form->next->value.list, escape);
-  Node* b = evaluate(form->next->next->value.list, escape);
+  Node* a = eval_fast(form->next->value.list, escape);
+  Node* b = eval_fast(form->next->next->value.list, escape);
   if (!is_type(a, NUMBER_NODE) || !is_type(b, NUMBER_NODE)) {
     func_warning(message, nullptr, form);
     return nil;
@@ -117,14 +117,14 @@ Node* greateq_function(Node* form, int* escape) {
 }
 
 Node* equalq_function(Node* form, int* escape) {
-  Node* a = evaluate(nth_arg(form, 1), escape);
-  Node* b = evaluate(nth_arg(form, 2), escape);
+  Node* a = eval_fast(nth_arg(form, 1), escape);
+  Node* b = eval_fast(nth_arg(form, 2), escape);
   return is_equal_tree(a, b) ? true_value() : nil;
 }
 
 Node* nequalq_function(Node* form, int* escape) {
-  Node* a = evaluate(nth_arg(form, 1), escape);
-  Node* b = evaluate(nth_arg(form, 2), escape);
+  Node* a = eval_fast(nth_arg(form, 1), escape);
+  Node* b = eval_fast(nth_arg(form, 2), escape);
   return is_equal_tree(a, b) ? nil : true_value();
 }
 

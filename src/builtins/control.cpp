@@ -26,11 +26,11 @@ Node* or_function(Node* form, int* escape) {
 
 Node* if_function(Node* form, int* escape) {
   Node* test_cell = form->next;  // at least two arguments: checked before the call
-  Node* test = evaluate(test_cell->value.list, escape);
+  Node* test = eval_fast(test_cell->value.list, escape);
   Node* then_cell = test_cell->next;
-  if (test != nil) return evaluate(then_cell->value.list, escape);
+  if (test != nil) return eval_fast(then_cell->value.list, escape);
   Node* else_cell = then_cell->next;
-  if (is_list(else_cell) && else_cell->value.list != nil) return evaluate(else_cell->value.list, escape);
+  if (is_list(else_cell) && else_cell->value.list != nil) return eval_fast(else_cell->value.list, escape);
   return test;
 }
 

@@ -28,7 +28,7 @@ Node* drop_cyclic_supers(object* c, Node* classes, Node* form) {
 }
 
 Node* evaluated_object(Node* form, int n, int* escape, object** o) {
-  Node* v = evaluate(nth_arg(form, n), escape);
+  Node* v = eval_fast(nth_arg(form, n), escape);
   *o = good_ob_ptr(v);
   return v;
 }

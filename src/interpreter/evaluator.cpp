@@ -109,7 +109,7 @@ Node* eval_binding_list(Node* args, Node* params, Node* form) {
     }
     Node* value;
     if (is_list(args)) {
-      value = evaluate(args->value.list, &escape);
+      value = eval_fast(args->value.list, &escape);
       args = args->next;
     } else {
       value = evaluate(args, &escape);

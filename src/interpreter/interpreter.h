@@ -65,6 +65,43 @@ std::int32_t str2int(const char* text);
 // Evaluator and bindings
 
 Node* evaluate(Node* expression, int* escape);
+
+// evaluate, with the values that need no call (self-evaluating atoms and
+// variables that have a binding) answered in place.  Same result, same
+// escape flag, same work counted.
+inline Node* eval_fast(Node* expression, int* escape) {
+  if (expression != nil) {
+    switch (expression->type) {
+      case NUMBER_NODE:
+      case STRING_NODE:
+      case OBJECT_NODE:
+      case CLASS_NODE:
+        charge_work();
+        *escape = 0;
+        return expression;
+      case IDNAME_NODE: {
+        idnode* id = expression->value.id;
+        for (Node* b = locals->next; is_list(b); b = b->next) {
+          Node* binding = b->value.list;
+          if (binding->value.list->value.id == id) {
+            charge_work();
+            *escape = 0;
+            return binding->next;
+          }
+        }
+        if (Node* binding = id->global_binding) {
+          charge_work();
+          *escape = 0;
+          return binding->next;
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  return evaluate(expression, escape);
+}
 Node* eval_user_func(Node* form, Node* definition, Node* selfobj);
 Node* eval_binding_list(Node* args, Node* params, Node* form);
 Node* eval_bind_list_rec(Node* args);
