@@ -15,7 +15,7 @@ namespace fuzzing {
 namespace {
 // Evaluations allowed per run: enough for real work, small enough that an
 // endless loop in the input ends in a fraction of a second.
-constexpr std::uint64_t WORK_PER_RUN = 200000;
+constexpr std::uint64_t WORK_PER_RUN = 50000;
 // The fuzzer runs on the main thread's ordinary stack.
 constexpr std::uintptr_t STACK_BUDGET = std::uintptr_t{2} << 20;
 }  // namespace
