@@ -85,7 +85,7 @@ Node* pluralof_function(Node* form, int* escape) {
     func_warning("(pluralof ...): second argument is not a string", nullptr, form);
     return nil;
   }
-  return match_plurality(noun->value.id->text, word->value.id->text) ? true_value() : nil;
+  return match_plurality(noun->value.id, word->value.id) ? true_value() : nil;
 }
 
 }  // namespace vosas

@@ -95,13 +95,6 @@ idnode* new_idnode() {
   return e;
 }
 
-char* new_string(const char* text) {
-  std::size_t n = std::strlen(text);
-  char* copy = new (std::nothrow) char[n + 1];
-  if (copy == nullptr) fatal("Error: new_string(): failure to allocate enough memory\n");
-  std::memcpy(copy, text, n + 1);
-  return copy;
-}
 
 // In-order walk with the depth as indentation.  Iterative, since a tree
 // built from sorted input is a chain as long as the table.

@@ -143,7 +143,6 @@ idnode* find_idstring(const char* text);
 idnode* find_idstring(const std::string& text);
 idnode* new_idnode();
 void clear_idtable();  // empties the table (start-up)
-char* new_string(const char* text);
 void dump_idnodes();
 void dump_id_recurse(idnode* entry, long depth);
 

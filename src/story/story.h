@@ -37,7 +37,7 @@ Node* resolve_and_run(action* chosen, object* actor);
 
 int dummy_word(const char* word);
 int match_word(idnode* word, object* o);
-int match_plurality(const char* noun, const char* word);
+int match_plurality(idnode* noun, idnode* word);  // word is noun or a plural form of it
 int has_suffix(const char* text, const char* ending);
 
 // Facts about a word the matcher asks again and again, answered from the

@@ -21,34 +21,6 @@ int has_suffix(const char* text, const char* ending) {
 }
 
 namespace {
-inline unsigned char fold(unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c; }
-
-// Whether `word` equals, letters compared without regard to case, the stem
-// less its last `cut` characters followed by `ending`: the plural form is
-// compared where it stands instead of being built.
-bool same_as_suffixed(const char* stem, std::size_t stem_length, std::size_t cut, const char* ending,
-                      const char* word) {
-  std::size_t kept = cut >= stem_length ? 0 : stem_length - cut;
-  for (std::size_t i = 0; i < kept; ++i, ++word)
-    if (*word == '\0' || fold(static_cast<unsigned char>(stem[i])) != fold(static_cast<unsigned char>(*word)))
-      return false;
-  return same_string(ending, word) != 0;
-}
-
-}  // namespace
-
-int match_plurality(const char* noun, const char* word) {
-  std::size_t n = std::strlen(noun);
-  if (same_string(noun, word)) return 1;
-  if (same_as_suffixed(noun, n, 0, "s", word)) return 1;
-  if (same_as_suffixed(noun, n, 0, "es", word)) return 1;
-  if (has_suffix(noun, "fe") && same_as_suffixed(noun, n, 2, "ves", word)) return 1;
-  if (has_suffix(noun, "us") && same_as_suffixed(noun, n, 2, "i", word)) return 1;
-  if (has_suffix(noun, "ex") && same_as_suffixed(noun, n, 2, "ices", word)) return 1;
-  return 0;
-}
-
-namespace {
 // Identities of texts folded to lower case, in a table of their own: the
 // identifier table must hold only texts the program has read or made.
 std::unordered_map<std::string, std::uint32_t>& fold_table() {
@@ -107,29 +79,33 @@ idnode* word_entry(const Node* n) {
 }  // namespace
 
 bool same_word(idnode* a, idnode* b) { return a == b || fold_of(a) == fold_of(b); }
+
+int match_plurality(idnode* noun, idnode* word) {
+  std::uint32_t w = fold_of(word);
+  if (fold_of(noun) == w) return 1;
+  const std::uint32_t* forms = plurals_of(noun);
+  for (int i = 0; i < 5 && forms[i] != 0; ++i)
+    if (forms[i] == w) return 1;
+  return 0;
+}
 bool is_article(idnode* word) { return (kind_of(word) & ARTICLE) != 0; }
 bool is_quantity(idnode* word) { return (kind_of(word) & (INTEGER | ALL)) != 0; }
 
 void reset_word_caches() { fold_table().clear(); }
 
 int match_word(idnode* word, object* o) {
-  std::uint32_t w = fold_of(word);
   Node* nouns = find_property(o, nounid);
   if (nouns != nil) {
     for (Node* cell = nouns->next; is_list(cell); cell = cell->next) {
       idnode* noun = word_entry(cell->value.list);
-      if (noun == nullptr) continue;
-      if (fold_of(noun) == w) return 1;
-      const std::uint32_t* forms = plurals_of(noun);
-      for (int i = 0; i < 5 && forms[i] != 0; ++i)
-        if (forms[i] == w) return 1;
+      if (noun != nullptr && match_plurality(noun, word)) return 1;
     }
   }
   Node* adjectives = find_property(o, adjid);
   if (adjectives != nil) {
     for (Node* cell = adjectives->next; is_list(cell); cell = cell->next) {
       idnode* adjective = word_entry(cell->value.list);
-      if (adjective != nullptr && fold_of(adjective) == w) return 2;
+      if (adjective != nullptr && same_word(adjective, word)) return 2;
     }
   }
   return 0;
