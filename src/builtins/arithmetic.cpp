@@ -14,14 +14,17 @@ std::int32_t wrap(u32 v) { return static_cast<std::int32_t>(v); }
 enum class Fold { add, sub, mul, div, mod };
 
 // All arguments are evaluated in order whatever became of the earlier ones;
-// a bad one is reported and skipped.
-Node* fold(Node* form, int* escape, Fold op, const char* bad_message) {
+// a bad one is reported and skipped.  One copy per operator, so the loop
+// carries no choice of operator.
+template <Fold op>
+Node* fold(Node* form, int* escape, const char* bad_message) {
   Node* args = form->next;
   std::int32_t acc = (op == Fold::mul) ? 1 : 0;
   bool first = true;
   for (; is_list(args); args = args->next) {
     Node* v = eval_fast(args->value.list, escape);
-    bool starts = first && (op == Fold::sub || op == Fold::div || op == Fold::mod);
+    constexpr bool takes_first = op == Fold::sub || op == Fold::div || op == Fold::mod;
+    bool starts = takes_first && first;
     first = false;
     if (!is_type(v, NUMBER_NODE)) {
       func_warning(bad_message, nullptr, form);
@@ -69,29 +72,29 @@ Node* compare(Node* form, int* escape, const char* message, Holds holds) {
 }  // namespace
 
 Node* add_function(Node* form, int* escape) {
-  return fold(form, escape, Fold::add, "(add ...) requires numbers as arguments");
+  return fold<Fold::add>(form, escape, "(add ...) requires numbers as arguments");
 }
 Node* sub_function(Node* form, int* escape) {
-  return fold(form, escape, Fold::sub, "(sub ...) requires numerical arguments");
+  return fold<Fold::sub>(form, escape, "(sub ...) requires numerical arguments");
 }
 Node* mul_function(Node* form, int* escape) {
-  return fold(form, escape, Fold::mul, "(mul ...) requires numbers as arguments");
+  return fold<Fold::mul>(form, escape, "(mul ...) requires numbers as arguments");
 }
 Node* div_function(Node* form, int* escape) {
-  return fold(form, escape, Fold::div, "(div ...) requires numbers as arguments");
+  return fold<Fold::div>(form, escape, "(div ...) requires numbers as arguments");
 }
 Node* mod_function(Node* form, int* escape) {
-  return fold(form, escape, Fold::mod, "(mod ...): requires numbers as arguments");
+  return fold<Fold::mod>(form, escape, "(mod ...): requires numbers as arguments");
 }
 
 Node* add1_function(Node* form, int* escape) {
-  Node* v = evaluate(nth_arg(form, 1), escape);
+  Node* v = eval_fast(nth_arg(form, 1), escape);
   if (!is_type(v, NUMBER_NODE)) return nil;
   return new_number(wrap(static_cast<u32>(v->value.number) + 1u));
 }
 
 Node* sub1_function(Node* form, int* escape) {
-  Node* v = evaluate(nth_arg(form, 1), escape);
+  Node* v = eval_fast(nth_arg(form, 1), escape);
   if (!is_type(v, NUMBER_NODE)) {
     func_warning("(sub1 ...) requires a numerical argument", nullptr, form);
     return nil;
@@ -129,13 +132,13 @@ Node* nequalq_function(Node* form, int* escape) {
 }
 
 Node* numberq_function(Node* form, int* escape) {
-  return is_type(evaluate(nth_arg(form, 1), escape), NUMBER_NODE) ? true_value() : nil;
+  return is_type(eval_fast(nth_arg(form, 1), escape), NUMBER_NODE) ? true_value() : nil;
 }
 
 // (random 0) has no remainder to give; it yields 0 and draws nothing.
 Node* random_function(Node* form, int* escape) {
   Node* result = new_number(0);
-  Node* v = evaluate(nth_arg(form, 1), escape);
+  Node* v = eval_fast(nth_arg(form, 1), escape);
   if (!is_type(v, NUMBER_NODE)) {
     func_warning("(random ...): requires a numerical argument", nullptr, form);
     return result;

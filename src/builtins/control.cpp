@@ -10,7 +10,7 @@ int maindone = 0;
 Node* and_function(Node* form, int* escape) {
   Node* value = true_value();
   for (Node* args = form->next; is_list(args); args = args->next) {
-    value = evaluate(args->value.list, escape);
+    value = eval_fast(args->value.list, escape);
     if (value == nil || *escape) break;
   }
   return value;
@@ -18,7 +18,7 @@ Node* and_function(Node* form, int* escape) {
 
 Node* or_function(Node* form, int* escape) {
   for (Node* args = form->next; is_list(args); args = args->next) {
-    Node* value = evaluate(args->value.list, escape);
+    Node* value = eval_fast(args->value.list, escape);
     if (value != nil || *escape) return value;
   }
   return nil;
@@ -41,11 +41,11 @@ Node* cond_function(Node* form, int* escape) {
       func_warning("(cond ...): badly-formed conditional expression", nullptr, form);
       continue;
     }
-    Node* value = evaluate(clause->value.list, escape);
+    Node* value = eval_fast(clause->value.list, escape);
     if (*escape) return value;
     if (value == nil) continue;
     for (Node* body = clause->next; is_list(body); body = body->next) {
-      value = evaluate(body->value.list, escape);
+      value = eval_fast(body->value.list, escape);
       if (*escape) break;
     }
     return value;
@@ -56,7 +56,7 @@ Node* cond_function(Node* form, int* escape) {
 Node* begin_function(Node* form, int* escape) {
   Node* value = nil;
   for (Node* args = form->next; is_list(args); args = args->next) {
-    value = evaluate(args->value.list, escape);
+    value = eval_fast(args->value.list, escape);
     if (*escape) {
       *escape = 0;
       break;
@@ -69,7 +69,7 @@ Node* loop_function(Node* form, int* escape) {
   *escape = 0;
   for (;;) {
     for (Node* args = form->next; is_list(args); args = args->next) {
-      Node* value = evaluate(args->value.list, escape);
+      Node* value = eval_fast(args->value.list, escape);
       if (*escape) {
         *escape = 0;
         return value;
@@ -79,7 +79,7 @@ Node* loop_function(Node* form, int* escape) {
 }
 
 Node* return_function(Node* form, int* escape) {
-  Node* value = evaluate(nth_arg(form, 1), escape);
+  Node* value = eval_fast(nth_arg(form, 1), escape);
   *escape = 1;
   return value;
 }
@@ -119,7 +119,7 @@ Node* let_function(Node* form, int* escape) {
       func_warning("(let ...): invalid variable binding", nullptr, form);
       continue;
     }
-    Node* value = rest == nil ? nil : evaluate(rest->value.list, escape);
+    Node* value = rest == nil ? nil : eval_fast(rest->value.list, escape);
     made = assign_binding(name->value.id, value, made);
     if (last_made == nil) last_made = made;
   }
@@ -133,7 +133,7 @@ Node* let_function(Node* form, int* escape) {
   Node* value = nil;
   if (!*escape) {
     for (Node* body = form->next->next; is_list(body); body = body->next) {
-      value = evaluate(body->value.list, escape);
+      value = eval_fast(body->value.list, escape);
       if (*escape) break;
     }
   }
@@ -147,7 +147,7 @@ Node* set_function(Node* form, int* escape) {
     func_warning("(set ...): first argument must be an identifier", nullptr, form);
     return nil;
   }
-  Node* value = evaluate(nth_arg(form, 2), escape);
+  Node* value = eval_fast(nth_arg(form, 2), escape);
   Node* binding = find_binding(name->value.id);
   if (binding != nil) binding->next = value;
   else assign_global(name->value.id, value);
@@ -155,8 +155,8 @@ Node* set_function(Node* form, int* escape) {
 }
 
 Node* eval_function(Node* form, int* escape) {
-  Node* value = evaluate(nth_arg(form, 1), escape);
-  return evaluate(value, escape);
+  Node* value = eval_fast(nth_arg(form, 1), escape);
+  return eval_fast(value, escape);
 }
 
 Node* quote_function(Node* form, int*) { return nth_arg(form, 1); }

@@ -8,7 +8,7 @@
 namespace vosas {
 
 Node* car_function(Node* form, int* escape) {
-  Node* v = evaluate(nth_arg(form, 1), escape);
+  Node* v = eval_fast(nth_arg(form, 1), escape);
   if (!is_list(v)) {
     func_warning("(car ...) requires a non-nil argument", nullptr, form);
     return nil;
@@ -17,7 +17,7 @@ Node* car_function(Node* form, int* escape) {
 }
 
 Node* cdr_function(Node* form, int* escape) {
-  Node* v = evaluate(nth_arg(form, 1), escape);
+  Node* v = eval_fast(nth_arg(form, 1), escape);
   if (!is_list(v)) {
     func_warning("(cdr ...) requires a non-nil argument", nullptr, form);
     return nil;
@@ -26,8 +26,8 @@ Node* cdr_function(Node* form, int* escape) {
 }
 
 Node* cons_function(Node* form, int* escape) {
-  Node* a = evaluate(nth_arg(form, 1), escape);
-  Node* b = evaluate(nth_arg(form, 2), escape);
+  Node* a = eval_fast(nth_arg(form, 1), escape);
+  Node* b = eval_fast(nth_arg(form, 2), escape);
   return constructor(a, b);
 }
 
@@ -39,7 +39,7 @@ Node* list_function(Node* form, int* escape) {
     if (head == nil) head = cell;
     else last->next = cell;
     last = cell;
-    cell->value.list = evaluate(args->value.list, escape);
+    cell->value.list = eval_fast(args->value.list, escape);
   }
   return head;
 }
@@ -52,7 +52,7 @@ Node* append_function(Node* form, int* escape) {
   std::vector<Node*> lists;  // the non-nil list values, in order
   Node* tail = nil;
   for (Node* args = form->next; is_list(args); args = args->next) {
-    Node* v = evaluate(args->value.list, escape);
+    Node* v = eval_fast(args->value.list, escape);
     if (v == nil) continue;
     if (!is_list(v)) {
       func_warning(bad, nullptr, form);
@@ -88,7 +88,7 @@ Node* append_function(Node* form, int* escape) {
 }
 
 Node* length_function(Node* form, int* escape) {
-  Node* v = evaluate(nth_arg(form, 1), escape);
+  Node* v = eval_fast(nth_arg(form, 1), escape);
   std::uint32_t count = 0;
   for (Node* n = v; n != nil; n = n->next) {
     charge_work();
@@ -99,7 +99,7 @@ Node* length_function(Node* form, int* escape) {
 }
 
 Node* nth_function(Node* form, int* escape) {
-  Node* index = evaluate(nth_arg(form, 1), escape);
+  Node* index = eval_fast(nth_arg(form, 1), escape);
   if (!is_type(index, NUMBER_NODE)) {
     func_warning("(nth ...) takes number as first argument", nullptr, form);
     return nil;
@@ -108,7 +108,7 @@ Node* nth_function(Node* form, int* escape) {
     func_warning("(nth ...) given a negative index", nullptr, form);
     return nil;
   }
-  Node* list = evaluate(nth_arg(form, 2), escape);
+  Node* list = eval_fast(nth_arg(form, 2), escape);
   if (!is_list(list)) {
     func_warning("(nth ...) takes list as second argument", nullptr, form);
     return nil;
@@ -123,8 +123,8 @@ Node* nth_function(Node* form, int* escape) {
 }
 
 Node* member_function(Node* form, int* escape) {
-  Node* value = evaluate(nth_arg(form, 1), escape);
-  Node* list = evaluate(nth_arg(form, 2), escape);
+  Node* value = eval_fast(nth_arg(form, 1), escape);
+  Node* list = eval_fast(nth_arg(form, 2), escape);
   if (list == nil) return nil;
   if (!is_list(list)) {
     func_warning("(member ...): second argument must be a list", nullptr, form);
@@ -139,25 +139,25 @@ namespace {
 Node* answer(bool yes) { return yes ? true_value() : nil; }
 }  // namespace
 
-Node* atomq_function(Node* form, int* escape) { return answer(!is_list(evaluate(nth_arg(form, 1), escape))); }
+Node* atomq_function(Node* form, int* escape) { return answer(!is_list(eval_fast(nth_arg(form, 1), escape))); }
 
 Node* listq_function(Node* form, int* escape) {
-  Node* v = evaluate(nth_arg(form, 1), escape);
+  Node* v = eval_fast(nth_arg(form, 1), escape);
   return answer(v == nil || is_list(v));
 }
 
-Node* nullq_function(Node* form, int* escape) { return answer(evaluate(nth_arg(form, 1), escape) == nil); }
+Node* nullq_function(Node* form, int* escape) { return answer(eval_fast(nth_arg(form, 1), escape) == nil); }
 
 Node* stringq_function(Node* form, int* escape) {
-  return answer(is_type(evaluate(nth_arg(form, 1), escape), STRING_NODE));
+  return answer(is_type(eval_fast(nth_arg(form, 1), escape), STRING_NODE));
 }
 
 Node* objectq_function(Node* form, int* escape) {
-  return answer(is_type(evaluate(nth_arg(form, 1), escape), OBJECT_NODE));
+  return answer(is_type(eval_fast(nth_arg(form, 1), escape), OBJECT_NODE));
 }
 
 Node* classq_function(Node* form, int* escape) {
-  return answer(is_type(evaluate(nth_arg(form, 1), escape), CLASS_NODE));
+  return answer(is_type(eval_fast(nth_arg(form, 1), escape), CLASS_NODE));
 }
 
 }  // namespace vosas

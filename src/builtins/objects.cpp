@@ -93,7 +93,7 @@ Node* getprop_function(Node* form, int* escape) {
     func_warning("(getprop ...) not given good object pointer", nullptr, form);
     return nil;
   }
-  Node* name = evaluate(nth_arg(form, 2), escape);
+  Node* name = eval_fast(nth_arg(form, 2), escape);
   if (!is_type(name, IDNAME_NODE)) {
     func_warning("(getprop ...) given invalid property name", nullptr, form);
     return nil;
@@ -109,7 +109,7 @@ Node* hasprop_function(Node* form, int* escape) {
     func_warning("(hasprop ...): first argument must be an object pointer", nullptr, form);
     return nil;
   }
-  Node* name = evaluate(nth_arg(form, 2), escape);
+  Node* name = eval_fast(nth_arg(form, 2), escape);
   if (!is_type(name, IDNAME_NODE)) {
     func_warning("(hasprop ...): not given a valid property name", nullptr, form);
     return nil;
@@ -125,12 +125,12 @@ Node* setprop_function(Node* form, int* escape) {
     func_warning("(setprop ...): first argument must be an object pointer", nullptr, form);
     return nil;
   }
-  Node* name = evaluate(nth_arg(form, 2), escape);
+  Node* name = eval_fast(nth_arg(form, 2), escape);
   if (!is_type(name, IDNAME_NODE)) {
     func_warning("(setprop ...): invalid property name", nullptr, form);
     return nil;
   }
-  Node* value = evaluate(nth_arg(form, 3), escape);
+  Node* value = eval_fast(nth_arg(form, 3), escape);
   Node* entry = find_prop_rec(o, name->value.id);
   if (entry != nil) entry->next = value;
   else o->properties = new_list(new_list(name, value), o->properties);
@@ -144,7 +144,7 @@ Node* delprop_function(Node* form, int* escape) {
     func_warning("(delprop ...): first argument must be object pointer", nullptr, form);
     return nil;
   }
-  Node* name = evaluate(nth_arg(form, 2), escape);
+  Node* name = eval_fast(nth_arg(form, 2), escape);
   if (!is_type(name, IDNAME_NODE)) {
     func_warning("(delprop ...) second argument is not a valid identifier", nullptr, form);
     return nil;
@@ -233,7 +233,7 @@ Node* destroy_function(Node* form, int* escape) {
 }
 
 Node* findobject_function(Node* form, int* escape) {
-  Node* name = evaluate(nth_arg(form, 1), escape);
+  Node* name = eval_fast(nth_arg(form, 1), escape);
   if (!is_type(name, IDNAME_NODE)) {
     func_warning("(findobject ...) not given a proper identifier", nullptr, form);
     return nil;
@@ -266,7 +266,7 @@ Node* subclassofq_function(Node* form, int* escape) {
     func_warning("(subclassof? ...): first argument must be object pointer", nullptr, form);
     return nil;
   }
-  Node* name = evaluate(nth_arg(form, 2), escape);
+  Node* name = eval_fast(nth_arg(form, 2), escape);
   if (!is_type(name, IDNAME_NODE)) {
     func_warning("(subclassof? ...): class number must be an identifier", nullptr, form);
     return nil;
@@ -275,7 +275,7 @@ Node* subclassofq_function(Node* form, int* escape) {
 }
 
 Node* method_function(Node* form, int* escape) {
-  Node* self = evaluate(nth_arg(form, 1), escape);
+  Node* self = eval_fast(nth_arg(form, 1), escape);
   object* o = good_ob_ptr(self);
   if (o == nullptr) {
     func_warning("(method ...): first argument must be an object pointer", nullptr, form);

@@ -18,7 +18,7 @@ struct RootScope {
 }  // namespace
 
 Node* str2sym_function(Node* form, int* escape) {
-  Node* v = evaluate(nth_arg(form, 1), escape);
+  Node* v = eval_fast(nth_arg(form, 1), escape);
   if (!is_type(v, STRING_NODE)) {
     func_warning("(str2sym ...) takes a string as argument", nullptr, form);
     return nil;
@@ -34,7 +34,7 @@ Node* str2sym_function(Node* form, int* escape) {
 }
 
 Node* sym2str_function(Node* form, int* escape) {
-  Node* v = evaluate(nth_arg(form, 1), escape);
+  Node* v = eval_fast(nth_arg(form, 1), escape);
   if (!is_type(v, IDNAME_NODE)) {
     func_warning("(sym2str ...) takes symbol as argument", nullptr, form);
     return nil;
@@ -52,20 +52,20 @@ Node* sym2str_function(Node* form, int* escape) {
 Node* print_function(Node* form, int* escape) {
   Node* value = nil;
   for (Node* args = form->next; is_list(args); args = args->next) {
-    value = evaluate(args->value.list, escape);
+    value = eval_fast(args->value.list, escape);
     screen_print(value);
   }
   return value;
 }
 
 Node* printtree_function(Node* form, int* escape) {
-  Node* v = evaluate(nth_arg(form, 1), escape);
+  Node* v = eval_fast(nth_arg(form, 1), escape);
   print_tree(v, stdout);
   return v;
 }
 
 Node* pprinttree_function(Node* form, int* escape) {
-  Node* v = evaluate(nth_arg(form, 1), escape);
+  Node* v = eval_fast(nth_arg(form, 1), escape);
   pretty_print_tree(v, 0, 0);
   return v;
 }
@@ -76,7 +76,7 @@ Node* read_function(Node*, int*) {
 }
 
 Node* load_function(Node* form, int* escape) {
-  Node* v = evaluate(nth_arg(form, 1), escape);
+  Node* v = eval_fast(nth_arg(form, 1), escape);
   if (!is_type(v, STRING_NODE)) {
     func_warning("(load ...) requires a string as first argument", nullptr, form);
     return nil;
@@ -86,8 +86,8 @@ Node* load_function(Node* form, int* escape) {
 }
 
 Node* loadobjects_function(Node* form, int* escape) {
-  Node* root = evaluate(nth_arg(form, 1), escape);
-  Node* name = evaluate(nth_arg(form, 2), escape);
+  Node* root = eval_fast(nth_arg(form, 1), escape);
+  Node* name = eval_fast(nth_arg(form, 2), escape);
   if (!is_type(name, STRING_NODE)) {
     func_warning("(loadobjects ...) requires string as second argument", nullptr, form);
     return nil;
@@ -99,12 +99,12 @@ Node* loadobjects_function(Node* form, int* escape) {
 }
 
 Node* saveobjects_function(Node* form, int* escape) {
-  object* o = good_ob_ptr(evaluate(nth_arg(form, 1), escape));
+  object* o = good_ob_ptr(eval_fast(nth_arg(form, 1), escape));
   if (o == nullptr) {
     func_warning("(saveobjects ...): invalid object pointer", nullptr, form);
     return nil;
   }
-  Node* name = evaluate(nth_arg(form, 2), escape);
+  Node* name = eval_fast(nth_arg(form, 2), escape);
   if (!is_type(name, STRING_NODE)) {
     func_warning("(saveobjects ...): second argument must be a string", nullptr, form);
     return nil;
@@ -113,7 +113,7 @@ Node* saveobjects_function(Node* form, int* escape) {
 }
 
 Node* dumpstate_function(Node* form, int* escape) {
-  Node* name = evaluate(nth_arg(form, 1), escape);
+  Node* name = eval_fast(nth_arg(form, 1), escape);
   if (!is_type(name, STRING_NODE)) {
     func_warning("(dumpstate ...) requires a string as an argument", nullptr, form);
     return nil;
@@ -132,7 +132,7 @@ Node* collect_function(Node*, int*) {
 }
 
 Node* showaction_function(Node* form, int* escape) {
-  Node* name = evaluate(nth_arg(form, 1), escape);
+  Node* name = eval_fast(nth_arg(form, 1), escape);
   if (!is_type(name, IDNAME_NODE)) {
     func_warning("(showaction ...): invalid action name", nullptr, form);
     return nil;
@@ -142,7 +142,7 @@ Node* showaction_function(Node* form, int* escape) {
 }
 
 Node* showclass_function(Node* form, int* escape) {
-  Node* name = evaluate(nth_arg(form, 1), escape);
+  Node* name = eval_fast(nth_arg(form, 1), escape);
   if (!is_type(name, IDNAME_NODE)) {
     func_warning("(showclass ...): invalid class name", nullptr, form);
     return nil;
@@ -152,7 +152,7 @@ Node* showclass_function(Node* form, int* escape) {
 }
 
 Node* showfunc_function(Node* form, int* escape) {
-  Node* name = evaluate(nth_arg(form, 1), escape);
+  Node* name = eval_fast(nth_arg(form, 1), escape);
   if (!is_type(name, IDNAME_NODE)) {
     func_warning("(showfunc ...): invalid function name", nullptr, form);
     return nil;
@@ -161,7 +161,7 @@ Node* showfunc_function(Node* form, int* escape) {
 }
 
 Node* showobject_function(Node* form, int* escape) {
-  object* o = good_ob_ptr(evaluate(nth_arg(form, 1), escape));
+  object* o = good_ob_ptr(eval_fast(nth_arg(form, 1), escape));
   if (o == nullptr) {
     func_warning("(showobject ...): invalid object pointer", nullptr, form);
     return nil;

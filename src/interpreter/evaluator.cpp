@@ -90,7 +90,7 @@ Node* eval_user_func(Node* form, Node* definition, Node* selfobj) {
   Node* value = nil;
   int escape = 0;
   for (; is_list(body); body = body->next) {
-    value = evaluate(body->value.list, &escape);
+    value = eval_fast(body->value.list, &escape);
     if (escape) break;
   }
   return value;
@@ -129,7 +129,7 @@ Node* eval_bind_list_rec(Node* args) {
   if (!is_list(args)) return evaluate(args, &escape);
   DepthGuard guard;
   Node* rest = eval_bind_list_rec(args->next);
-  return new_list(evaluate(args->value.list, &escape), rest);
+  return new_list(eval_fast(args->value.list, &escape), rest);
 }
 
 Node* find_binding(idnode* id) {
@@ -141,10 +141,6 @@ Node* find_binding(idnode* id) {
 }
 
 Node* find_function(idnode* id) { return id->function_binding; }
-
-Node* assign_binding(idnode* id, Node* value, Node* list) {
-  return new_list(new_list(new_idname(id), value), list);
-}
 
 Node* assign_global(idnode* id, Node* value) {
   global = assign_binding(id, value, global);

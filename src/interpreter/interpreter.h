@@ -69,7 +69,7 @@ Node* evaluate(Node* expression, int* escape);
 // evaluate, with the values that need no call (self-evaluating atoms and
 // variables that have a binding) answered in place.  Same result, same
 // escape flag, same work counted.
-inline Node* eval_fast(Node* expression, int* escape) {
+[[gnu::always_inline]] inline Node* eval_fast(Node* expression, int* escape) {
   if (expression != nil) {
     switch (expression->type) {
       case NUMBER_NODE:
@@ -107,7 +107,10 @@ Node* eval_binding_list(Node* args, Node* params, Node* form);
 Node* eval_bind_list_rec(Node* args);
 Node* find_binding(idnode* id);
 Node* find_function(idnode* id);
-Node* assign_binding(idnode* id, Node* value, Node* list);
+// A binding is the pair (NAME . VALUE) in front of `list`.
+inline Node* assign_binding(idnode* id, Node* value, Node* list) {
+  return new_list(new_list(new_idname(id), value), list);
+}
 Node* assign_global(idnode* id, Node* value);
 int is_equal_tree(Node* a, Node* b);
 

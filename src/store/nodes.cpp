@@ -51,9 +51,7 @@ void new_block() {
     Node& n = b->nodes[i];
     n.slot = static_cast<std::uint8_t>(i);
     n.type = LIST_NODE;
-    n.mark = 0;
-    n.value.raw = nullptr;
-    n.next = nullptr;
+    n.mark = 0;  // free; the fields are set when the node is handed out
   }
   b->nextfree = 0;
   b->used = 0;
@@ -90,28 +88,6 @@ Node* new_node_scan() {
     if (freeblock->next == nullptr) new_block();
     freeblock = freeblock->next;
   }
-}
-
-Node* new_list(Node* element, Node* rest) {
-  Node* n = new_node();
-  n->type = LIST_NODE;
-  n->value.list = element;
-  n->next = rest;
-  return n;
-}
-
-Node* new_number(std::int32_t value) {
-  Node* n = new_node();
-  n->type = NUMBER_NODE;
-  n->value.number = value;
-  return n;
-}
-
-Node* new_idname(idnode* id) {
-  Node* n = new_node();
-  n->type = IDNAME_NODE;
-  n->value.id = id;
-  return n;
 }
 
 Node* new_stringnode(idnode* id) {

@@ -96,9 +96,27 @@ inline Node* new_node() {
 }
 
 // Small constructors over new_node.
-Node* new_list(Node* element, Node* rest);
-Node* new_number(std::int32_t value);
-Node* new_idname(idnode* id);
+inline Node* new_list(Node* element, Node* rest) {
+  Node* n = new_node();
+  n->type = LIST_NODE;
+  n->value.list = element;
+  n->next = rest;
+  return n;
+}
+
+inline Node* new_number(std::int32_t value) {
+  Node* n = new_node();
+  n->type = NUMBER_NODE;
+  n->value.number = value;
+  return n;
+}
+
+inline Node* new_idname(idnode* id) {
+  Node* n = new_node();
+  n->type = IDNAME_NODE;
+  n->value.id = id;
+  return n;
+}
 Node* new_stringnode(idnode* id);
 Node* new_funcnode(int index);
 Node* new_objnode(object* o);
@@ -275,12 +293,16 @@ struct Exit {
 struct RecursionLimit {};
 
 // A harness may bound the work of one run: when the budget is set (non-zero)
-// and runs out, WorkLimit unwinds past every read loop to the harness.
+// and runs out, WorkLimit unwinds past every read loop to the harness.  Only
+// builds made for a harness (VOSAS_WORK_BOUND) count work; in the program
+// charge_work costs nothing.
 struct WorkLimit {};
 extern std::uint64_t work_budget;
 [[noreturn]] void work_exhausted();
-inline void charge_work() {
+[[gnu::always_inline]] inline void charge_work() {
+#ifdef VOSAS_WORK_BOUND
   if (work_budget != 0 && --work_budget == 0) work_exhausted();
+#endif
 }
 
 extern int recursion_depth;
