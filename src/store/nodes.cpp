@@ -18,8 +18,11 @@ std::int32_t totalused = 0;
 std::int32_t gcsize = DEFAULT_GCSIZE;
 
 namespace {
-// Blocks are carved from large chunks of memory, so that a store of millions
-// of nodes costs a few hundred page faults instead of hundreds of thousands.
+// Blocks are carved from 2 MiB chunks of memory mapped with their pages
+// already present: one system call per chunk instead of a page fault per
+// 4 KiB.  (Asking for transparent huge pages instead was faster on an idle
+// machine but stalled for up to twice as long when the kernel had to compact
+// memory first.)
 constexpr std::size_t CHUNK_BYTES = std::size_t{2} << 20;
 constexpr std::size_t BLOCKS_PER_CHUNK = CHUNK_BYTES / sizeof(block);
 std::vector<void*> chunks;
@@ -28,11 +31,9 @@ block* next_block = nullptr;
 
 block* allocate_block() {
   if (blocks_left == 0) {
-    void* chunk = std::aligned_alloc(CHUNK_BYTES, CHUNK_BYTES);
-    if (chunk == nullptr) return nullptr;
-#ifdef MADV_HUGEPAGE
-    madvise(chunk, CHUNK_BYTES, MADV_HUGEPAGE);
-#endif
+    void* chunk = mmap(nullptr, CHUNK_BYTES, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (chunk == MAP_FAILED) return nullptr;
     chunks.push_back(chunk);
     next_block = static_cast<block*>(chunk);
     blocks_left = BLOCKS_PER_CHUNK;
@@ -119,7 +120,7 @@ Node* new_classnode(object* c) {
 }
 
 void release_blocks() {
-  for (void* chunk : chunks) std::free(chunk);
+  for (void* chunk : chunks) munmap(chunk, CHUNK_BYTES);
   chunks.clear();
   blocks_left = 0;
   next_block = nullptr;
