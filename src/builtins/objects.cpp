@@ -50,6 +50,7 @@ Node* class_function(Node* form, int*) {
     else lastclass->sibling = c;
     lastclass = c;
   }
+  world_changed();  // a redefinition changes what the class's objects inherit
   c->classes = drop_cyclic_supers(c, make_class_list(nth_arg(form, 2)), form);
   c->properties = nth_arg(form, 3);
   c->methods = nth_arg(form, 4);
@@ -132,6 +133,7 @@ Node* setprop_function(Node* form, int* escape) {
   }
   Node* value = eval_fast(nth_arg(form, 3), escape);
   Node* entry = find_prop_rec(o, name->value.id);
+  world_changed();
   if (entry != nil) entry->next = value;
   else o->properties = new_list(new_list(name, value), o->properties);
   return name;
@@ -162,6 +164,7 @@ Node* delprop_function(Node* form, int* escape) {
       return nil;
     }
     if (entry->value.list->value.id == name->value.id) {
+      world_changed();
       if (prev == nil) o->properties = cell->next;
       else prev->next = cell->next;
       return entry->value.list;

@@ -38,7 +38,10 @@ void push_free_daemon(daemon* d) {
 }
 }  // namespace
 
+std::uint64_t world_version = 1;
+
 object* new_object() {
+  world_changed();
   object* o;
   if (freeobjects != nullptr) {
     o = freeobjects;
@@ -56,6 +59,7 @@ object* new_object() {
 // itself, so a subtree reaches the free list children first.  The walk keeps
 // its own stack, since a tree can be as deep as author code makes it.
 void free_object(object* o) {
+  world_changed();
   struct Step { object* r; bool release; };
   std::vector<Step> todo{{o, false}};
   while (!todo.empty()) {

@@ -178,7 +178,19 @@ struct object {
   object* sibling;
   object* child;
   bool is_free;  // on the free list (destroyed); never read by the language
+  // The last words matched against this object's nouns and adjectives and
+  // their answers, good while match_version equals world_version.
+  std::uint8_t match_next;  // the slot the next answer replaces
+  std::int8_t match_answers[4];
+  idnode* match_words[4];
+  std::uint64_t match_version;
 };
+
+// Counts the changes that can alter how a word matches an object: a
+// property set or removed, an object or class defined, an object destroyed.
+// Starts at 1, so a fresh record's cached answers are never taken as good.
+extern std::uint64_t world_version;
+inline void world_changed() { ++world_version; }
 
 struct action {
   idnode* name;

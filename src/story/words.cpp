@@ -93,7 +93,8 @@ bool is_quantity(idnode* word) { return (kind_of(word) & (INTEGER | ALL)) != 0; 
 
 void reset_word_caches() { fold_table().clear(); }
 
-int match_word(idnode* word, object* o) {
+namespace {
+int match_word_uncached(idnode* word, object* o) {
   Node* nouns = find_property(o, nounid);
   if (nouns != nil) {
     for (Node* cell = nouns->next; is_list(cell); cell = cell->next) {
@@ -109,6 +110,25 @@ int match_word(idnode* word, object* o) {
     }
   }
   return 0;
+}
+}  // namespace
+
+// A phrase search asks the same object about the same words once for every
+// combination of the other phrases' objects, so the last few answers are
+// kept on the object until the world changes.
+int match_word(idnode* word, object* o) {
+  if (o->match_version != world_version) {
+    o->match_version = world_version;
+    for (idnode*& w : o->match_words) w = nullptr;
+  }
+  for (int i = 0; i < 4; ++i)
+    if (o->match_words[i] == word) return o->match_answers[i];
+  int answer = match_word_uncached(word, o);
+  int slot = o->match_next;
+  o->match_next = static_cast<std::uint8_t>((slot + 1) & 3);
+  o->match_words[slot] = word;
+  o->match_answers[slot] = static_cast<std::int8_t>(answer);
+  return answer;
 }
 
 }  // namespace vosas
