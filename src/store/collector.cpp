@@ -13,25 +13,21 @@ namespace {
 // keeps its capacity from one collection to the next.
 std::vector<Node*> mark_stack;
 
-// The mark value and the count are kept in locals: stores through node
-// pointers could otherwise alias them and force a reload at every node.
+// Marks everything reachable from the pending structures.  The mark value is
+// kept in a local: stores through node pointers could otherwise alias it and
+// force a reload at every node.  Each block counts its marked nodes; the
+// total is summed from the blocks afterwards.
 void mark_pending() {
   const std::uint8_t live = live_mark;
-  std::uint32_t used = static_cast<std::uint32_t>(totalused);
   while (!mark_stack.empty()) {
     Node* n = mark_stack.back();
     mark_stack.pop_back();
-    while (n != nil) {
-      if (n->mark != live) {
-        n->mark = live;
-        ++used;
-        ++block_of(n)->used;
-      } else if (n->type == LIST_NODE) {
-        // A list cell already marked has had its structure walked (or is
-        // being walked): stopping here ends cycles and gives the same marks
-        // and counts as walking it again.
-        break;
-      }
+    // A list cell already marked has had its structure walked (or is on the
+    // stack to be walked): stopping there ends cycles and gives the same
+    // marks and counts as walking it again.
+    while (n != nil && n->mark != live) {
+      n->mark = live;
+      ++block_of(n)->used;
       if (n->type != LIST_NODE) break;
       Node* element = n->value.list;
       if (element != nil && element->mark != live) {
@@ -39,43 +35,51 @@ void mark_pending() {
           mark_stack.push_back(element);
         } else {
           element->mark = live;
-          ++used;
           ++block_of(element)->used;
         }
       }
       n = n->next;
     }
   }
-  totalused = static_cast<std::int32_t>(used);
 }
 
-// Sets the scan cursor of every block that the collection found full to its
-// end, where the allocator's scan from slot 0 would arrive: full blocks are
-// then passed over at once instead of slot by slot.
-void skip_used_slots() {
-  for (block* b = firstblock; b != nullptr; b = b->next)
+void push_pending(Node* n) {
+  if (n != nil) mark_stack.push_back(n);
+}
+
+// Sums the blocks' counts into totalused, and sets the scan cursor of every
+// block that the collection found full to its end, where the allocator's
+// scan from slot 0 would arrive: full blocks are then passed over at once
+// instead of slot by slot.
+void count_used_slots() {
+  std::uint32_t used = 0;
+  for (block* b = firstblock; b != nullptr; b = b->next) {
+    used += static_cast<std::uint32_t>(b->used);
     if (b->used == NODES_PER_BLOCK) b->nextfree = NODES_PER_BLOCK;
+  }
+  totalused = static_cast<std::int32_t>(used);
 }
 }  // namespace
 
 void mark_list(Node* n) {
-  if (n == nil) return;
-  mark_stack.push_back(n);
+  push_pending(n);
   mark_pending();
 }
 
+// The lists of a whole subtree are gathered first and marked in one pass.
 void mark_object(object* o) {
   std::vector<object*> chains{o};
   while (!chains.empty()) {
     object* r = chains.back();
     chains.pop_back();
     for (; r != nullptr; r = r->sibling) {
-      mark_list(r->classes);
-      mark_list(r->properties);
-      mark_list(r->methods);
+      push_pending(r->classes);
+      push_pending(r->properties);
+      push_pending(r->methods);
       if (r->child != nullptr) chains.push_back(r->child);
     }
   }
+  mark_pending();
 }
 
 void mark_action(action* a) {
@@ -102,7 +106,6 @@ void collect_garbage(int verbose) {
     if (live_mark == 1)
       for (Node& n : b->nodes) n.mark = 0;
   }
-  totalused = 0;
   mark_list(global);
   mark_list(locals);
   mark_list(functions);
@@ -110,7 +113,7 @@ void collect_garbage(int verbose) {
   mark_object(classlist);
   mark_action(actionlist);
   mark_daemon(daemonlist);
-  skip_used_slots();
+  count_used_slots();
   freeblock = firstblock;
   if (verbose) {
     std::fprintf(stdout, "Total nodes: %d, Used: %d, Free: %d, Usage: %f\n", totalnodes, totalused,
