@@ -213,6 +213,7 @@ Node* move_function(Node* form, int* escape) {
     func_warning("(move ...): cannot move an object into itself or its contents", nullptr, form);
     return nil;
   }
+  world_changed();
   if (o->parent != nullptr && !unlink_child(o->parent, o)) fatal("Fatal Error: object not child of parent\n");
   o->parent = dest;
   o->sibling = dest->child;

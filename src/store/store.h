@@ -186,9 +186,10 @@ struct object {
   std::uint64_t match_version;
 };
 
-// Counts the changes that can alter how a word matches an object: a
-// property set or removed, an object or class defined, an object destroyed.
-// Starts at 1, so a fresh record's cached answers are never taken as good.
+// Counts the changes that can alter how a word matches an object or what a
+// walk of the world tree meets: a property set or removed, an object or
+// class defined, an object moved or destroyed.  Starts at 1, so a fresh
+// record's cached answers are never taken as good.
 extern std::uint64_t world_version;
 inline void world_changed() { ++world_version; }
 

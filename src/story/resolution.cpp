@@ -1,6 +1,9 @@
 // resolution.cpp - object phrases to objects: every object the phrases can
 // describe, every combination the action's condition accepts, and the
 // questions that narrow several candidates down to one.
+#include <algorithm>
+#include <vector>
+
 #include "builtins/builtins.h"
 #include "interpreter/interpreter.h"
 #include "story/story.h"
@@ -22,9 +25,28 @@ idnode* entry_of(const Node* word) {
 // search works on the parser variables themselves, so a condition sees and
 // may change them; the candidate list is held here so that nested parser
 // calls cannot lose or release it.
+// A walk of the world tree for one phrase, as recorded: the objects the
+// phrase matched, in the order met, with the quantity each was bound with.
+// A sentence with several phrases walks the tree for a later phrase once for
+// every object an earlier phrase matched; while the world, the phrase and
+// the parser's view of it stay as they were, the walk meets exactly the
+// same objects, so it is replayed from the record instead of repeated.
+struct ScanRecord {
+  struct Hit {
+    object* o;
+    Node* quantity;
+  };
+  bool valid = false;
+  Node* words = nil;             // the phrase walked (the word variable's list)
+  std::uint64_t version = 0;     // world_version during the walk
+  int depth = 0;                 // the deepest level of the tree the walk reached
+  std::vector<Hit> hits;
+};
+
 struct Search {
   action* chosen;
   parsy* candidates = nullptr;
+  ScanRecord scans[4];
   ~Search() { free_parsy(candidates); }
 };
 
@@ -38,55 +60,164 @@ void print_sentence(Node* words) {
 
 void bind_search(Search& s, int k);
 
-void object_search(Search& s, int k, object* start) {
+// Trees deeper than this are always walked: a replay stands in for the
+// walk's nested frames by counting them, which is exact only far from the
+// recursion limit.
+constexpr int REPLAY_DEPTH_LIMIT = 1000;
+
+// The walk of one role's phrase over the tree, one object and its subtree
+// at a time, depth first, each object before its children.
+struct Walk {
+  Search& s;
+  int k;
+  ScanRecord* record;  // where the walk is being recorded, or null
+  int level;           // the tree level of the objects the current loop visits
+
+  void search(object* start);
+  void visit(object* o);
+};
+
+void Walk::visit(object* o) {
+  DepthGuard guard;
+  int role = k / 3;
+  Node* quantity = nil;
+  int nouns = 0;
+  bool rejected = false;
+  for (Node* w = word_variable(role); is_list(w); w = w->next) {
+    Node* word = w->value.list;
+    idnode* entry = entry_of(word);
+    if (entry == nullptr) {
+      rejected = true;
+      break;
+    }
+    if (is_quantity(entry)) {
+      if (quantity != nil && quantity->type == NUMBER_NODE) {
+        print_string("There are too many numbers in \\\"");
+        print_sentence(word_variable(role));
+        print_string("\\\".\\n");
+      } else {
+        quantity = is_integer(entry->text) ? new_number(str2int(entry->text)) : word;
+      }
+    } else if (!is_article(entry)) {
+      int m = match_word(entry, o);
+      if (m == 0) {
+        rejected = true;
+        break;
+      }
+      if (m == 1) ++nouns;
+    }
+  }
+  if (record != nullptr && level > record->depth) record->depth = level;
+  if (!rejected && nouns >= 1) {
+    if (record != nullptr) record->hits.push_back({o, quantity});
+    pointer_variable(role) = new_objnode(o);
+    quantity_variable(role) = quantity;
+    bind_search(s, k + 3);
+    pointer_variable(role) = nil;
+    quantity_variable(role) = nil;
+  }
+  ++level;
+  search(o->child);
+  --level;
+}
+
+void Walk::search(object* start) {
   int role = k / 3;
   if (word_variable(role) == nil) {
     bind_search(s, k + 3);
     return;
   }
-  for (object* o = start; o != nullptr; o = o->sibling) {
-    DepthGuard guard;
-    Node* quantity = nil;
-    int nouns = 0;
-    bool rejected = false;
-    for (Node* w = word_variable(role); is_list(w); w = w->next) {
-      Node* word = w->value.list;
-      idnode* entry = entry_of(word);
-      if (entry == nullptr) {
-        rejected = true;
-        break;
+  for (object* o = start; o != nullptr; o = o->sibling) visit(o);
+}
+
+// Sets the recursion count to what the walk's nested frames would make it,
+// for as long as a replay stands in for them.
+struct FrameCount {
+  int saved;
+  explicit FrameCount(int frames) : saved(recursion_depth) { recursion_depth = saved + frames; }
+  void set(int frames) { recursion_depth = saved + frames; }
+  ~FrameCount() { recursion_depth = saved; }
+};
+
+bool phrase_has_number(Node* words) {
+  for (Node* w = words; is_list(w); w = w->next) {
+    idnode* entry = entry_of(w->value.list);
+    if (entry != nullptr && is_quantity(entry) && is_integer(entry->text)) return true;
+  }
+  return false;
+}
+
+// Goes on with the walk after a replayed object whose condition changed the
+// world or the phrase, exactly as the walk itself would have: the object's
+// subtree, its later siblings, then the later siblings of each object on
+// the path down to it, as that path was when the object was met.  chain
+// holds that path, the root first and the object last; an object's level is
+// its place in it counted from 1.
+void resume_walk(Walk& walk, const std::vector<object*>& chain) {
+  int last = static_cast<int>(chain.size());
+  FrameCount frames(last);
+  walk.level = last + 1;
+  walk.search(chain.back()->child);
+  for (int level = last; level >= 1; --level) {
+    frames.set(level - 1);
+    walk.level = level;
+    for (object* x = chain[static_cast<std::size_t>(level - 1)]->sibling; x != nullptr; x = x->sibling)
+      walk.visit(x);
+  }
+}
+
+// The walk of the whole tree for role k / 3, replayed from its record when
+// that is exact, else walked (and recorded when the phrase allows it).
+void object_search(Search& s, int k) {
+  int role = k / 3;
+  Node* words = word_variable(role);
+  if (words == nil) {
+    bind_search(s, k + 3);
+    return;
+  }
+  ScanRecord& record = s.scans[role];
+  if (record.valid && record.words == words && record.version == world_version &&
+      recursion_depth + record.depth < recursion_limit) {
+    const std::vector<ScanRecord::Hit> hits = record.hits;
+    std::vector<object*> chain;
+    for (const ScanRecord::Hit& hit : hits) {
+      chain.clear();
+      for (object* a = hit.o; a != nullptr; a = a->parent) chain.push_back(a);
+      std::reverse(chain.begin(), chain.end());
+      {
+        // the walk would be inside one frame for every level down to the object
+        FrameCount frames(static_cast<int>(chain.size()));
+        pointer_variable(role) = new_objnode(hit.o);
+        quantity_variable(role) = hit.quantity;
+        bind_search(s, k + 3);
+        pointer_variable(role) = nil;
+        quantity_variable(role) = nil;
       }
-      if (is_quantity(entry)) {
-        if (quantity != nil && quantity->type == NUMBER_NODE) {
-          print_string("There are too many numbers in \\\"");
-          print_sentence(word_variable(role));
-          print_string("\\\".\\n");
-        } else {
-          quantity = is_integer(entry->text) ? new_number(str2int(entry->text)) : word;
-        }
-      } else if (!is_article(entry)) {
-        int m = match_word(entry, o);
-        if (m == 0) {
-          rejected = true;
-          break;
-        }
-        if (m == 1) ++nouns;
+      if (world_version != record.version || word_variable(role) != words) {
+        record.valid = false;
+        Walk walk{s, k, nullptr, 0};
+        resume_walk(walk, chain);
+        return;
       }
     }
-    if (!rejected && nouns >= 1) {
-      pointer_variable(role) = new_objnode(o);
-      quantity_variable(role) = quantity;
-      bind_search(s, k + 3);
-      pointer_variable(role) = nil;
-      quantity_variable(role) = nil;
-    }
-    object_search(s, k, o->child);
+    return;
+  }
+  bool recordable = !phrase_has_number(words);
+  ScanRecord fresh;
+  fresh.words = words;
+  fresh.version = world_version;
+  Walk walk{s, k, recordable ? &fresh : nullptr, 1};
+  walk.search(objectroot);
+  if (recordable && world_version == fresh.version && word_variable(role) == words &&
+      fresh.depth <= REPLAY_DEPTH_LIMIT) {
+    fresh.valid = true;
+    record = std::move(fresh);
   }
 }
 
 void bind_search(Search& s, int k) {
   if (k <= 11) {
-    object_search(s, k, objectroot);
+    object_search(s, k);
     return;
   }
   matchedparsy = s.candidates;
