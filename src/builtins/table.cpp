@@ -1,6 +1,5 @@
-// table.cpp - the table of built-in functions, sorted by name so that the
-// reader finds a name by binary search, and the argument-count check made
-// before every call.
+// table.cpp - the table of built-in functions, sorted by name, and the
+// argument-count check made before every call.
 #include <cstring>
 
 #include "builtins/builtins.h"

@@ -1,6 +1,8 @@
 // reader.cpp - Lisp text to trees of nodes: one character of look-ahead,
 // tokens, and expressions built from tokens.
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 #include "builtins/builtins.h"
 #include "interpreter/interpreter.h"
@@ -125,17 +127,17 @@ void get_token() {
            !(reader.thischar < 128 && is_special(reader.thischar)));
 }
 
+// The row of a built-in's name, or -1: a hash index over the sorted table,
+// built on first use, so that each token costs one hash instead of a binary
+// search of string comparisons.
 int find_function_num(const char* name) {
-  int low = 0;
-  int high = FUNCLIST_SIZE - 1;
-  while (high >= low) {
-    int middle = (low + high) / 2;
-    int c = std::strcmp(name, funclist[middle].name);
-    if (c < 0) high = middle - 1;
-    else if (c > 0) low = middle + 1;
-    else return middle;
-  }
-  return -1;
+  static const std::unordered_map<std::string_view, int> rows = [] {
+    std::unordered_map<std::string_view, int> m;
+    for (int i = 0; i < FUNCLIST_SIZE; ++i) m.emplace(funclist[i].name, i);
+    return m;
+  }();
+  auto found = rows.find(name);
+  return found == rows.end() ? -1 : found->second;
 }
 
 Node* quoter(Node* expression) {
