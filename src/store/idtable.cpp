@@ -95,7 +95,6 @@ idnode* new_idnode() {
   return e;
 }
 
-
 // In-order walk with the depth as indentation.  Iterative, since a tree
 // built from sorted input is a chain as long as the table.
 void dump_id_recurse(idnode* entry, long depth) {

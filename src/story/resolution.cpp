@@ -15,16 +15,6 @@ Node*& word_variable(int role) { return parserbindlist[3 * role]->next; }
 Node*& pointer_variable(int role) { return parserbindlist[3 * role + 1]->next; }
 Node*& quantity_variable(int role) { return parserbindlist[3 * role + 2]->next; }
 
-// The entry of a phrase word, or null for an element that is not a string
-// (author code may set a word variable to anything).
-idnode* entry_of(const Node* word) {
-  return (is_type(word, STRING_NODE) || is_type(word, IDNAME_NODE)) ? word->value.id : nullptr;
-}
-
-// One resolution: the chosen action and its candidates, newest first.  The
-// search works on the parser variables themselves, so a condition sees and
-// may change them; the candidate list is held here so that nested parser
-// calls cannot lose or release it.
 // A walk of the world tree for one phrase, as recorded: the objects the
 // phrase matched, in the order met, with the quantity each was bound with.
 // A sentence with several phrases walks the tree for a later phrase once for
@@ -36,13 +26,16 @@ struct ScanRecord {
     object* o;
     Node* quantity;
   };
-  bool valid = false;
-  Node* words = nil;             // the phrase walked (the word variable's list)
-  std::uint64_t version = 0;     // world_version during the walk
-  int depth = 0;                 // the deepest level of the tree the walk reached
+  Node* words = nil;          // the phrase walked (the word variable's list)
+  std::uint64_t version = 0;  // world_version during the walk; 0 for no record
+  int depth = 0;              // the deepest level of the tree the walk reached
   std::vector<Hit> hits;
 };
 
+// One resolution: the chosen action and its candidates, newest first.  The
+// search works on the parser variables themselves, so a condition sees and
+// may change them; the candidate list is held here so that nested parser
+// calls cannot lose or release it.
 struct Search {
   action* chosen;
   parsy* candidates = nullptr;
@@ -52,7 +45,7 @@ struct Search {
 
 void print_sentence(Node* words) {
   for (Node* w = words; is_list(w); w = w->next) {
-    idnode* entry = entry_of(w->value.list);
+    idnode* entry = word_entry(w->value.list);
     if (entry != nullptr) print_string(entry->text);
     if (w->next != nil) print_string(" ");
   }
@@ -75,17 +68,36 @@ struct Walk {
 
   void search(object* start);
   void visit(object* o);
+  void check_phrase();
 };
+
+// Binds one object to the role's pointer and quantity variables and goes on
+// with the next role.
+void bind_object(Search& s, int k, object* o, Node* quantity) {
+  int role = k / 3;
+  pointer_variable(role) = new_objnode(o);
+  quantity_variable(role) = quantity;
+  bind_search(s, k + 3);
+  pointer_variable(role) = nil;
+  quantity_variable(role) = nil;
+}
+
+// A condition may change the phrase between two objects; a recording walk
+// that reads another phrase than the one it started with records nothing.
+void Walk::check_phrase() {
+  if (record != nullptr && word_variable(k / 3) != record->words) record->words = nil;
+}
 
 void Walk::visit(object* o) {
   DepthGuard guard;
+  check_phrase();
   int role = k / 3;
   Node* quantity = nil;
   int nouns = 0;
   bool rejected = false;
   for (Node* w = word_variable(role); is_list(w); w = w->next) {
     Node* word = w->value.list;
-    idnode* entry = entry_of(word);
+    idnode* entry = word_entry(word);
     if (entry == nullptr) {
       rejected = true;
       break;
@@ -96,7 +108,7 @@ void Walk::visit(object* o) {
         print_sentence(word_variable(role));
         print_string("\\\".\\n");
       } else {
-        quantity = is_integer(entry->text) ? new_number(str2int(entry->text)) : word;
+        quantity = is_number_word(entry) ? new_number(str2int(entry->text)) : word;
       }
     } else if (!is_article(entry)) {
       int m = match_word(entry, o);
@@ -110,11 +122,7 @@ void Walk::visit(object* o) {
   if (record != nullptr && level > record->depth) record->depth = level;
   if (!rejected && nouns >= 1) {
     if (record != nullptr) record->hits.push_back({o, quantity});
-    pointer_variable(role) = new_objnode(o);
-    quantity_variable(role) = quantity;
-    bind_search(s, k + 3);
-    pointer_variable(role) = nil;
-    quantity_variable(role) = nil;
+    bind_object(s, k, o, quantity);
   }
   ++level;
   search(o->child);
@@ -122,6 +130,7 @@ void Walk::visit(object* o) {
 }
 
 void Walk::search(object* start) {
+  check_phrase();
   int role = k / 3;
   if (word_variable(role) == nil) {
     bind_search(s, k + 3);
@@ -141,8 +150,8 @@ struct FrameCount {
 
 bool phrase_has_number(Node* words) {
   for (Node* w = words; is_list(w); w = w->next) {
-    idnode* entry = entry_of(w->value.list);
-    if (entry != nullptr && is_quantity(entry) && is_integer(entry->text)) return true;
+    idnode* entry = word_entry(w->value.list);
+    if (entry != nullptr && is_number_word(entry)) return true;
   }
   return false;
 }
@@ -176,25 +185,21 @@ void object_search(Search& s, int k) {
     return;
   }
   ScanRecord& record = s.scans[role];
-  if (record.valid && record.words == words && record.version == world_version &&
+  // Only deeper roles are walked while the record is replayed, so it stays
+  // as it is for the whole loop.
+  if (record.version == world_version && record.words == words &&
       recursion_depth + record.depth < recursion_limit) {
-    const std::vector<ScanRecord::Hit> hits = record.hits;
     std::vector<object*> chain;
-    for (const ScanRecord::Hit& hit : hits) {
+    for (const ScanRecord::Hit& hit : record.hits) {
       chain.clear();
       for (object* a = hit.o; a != nullptr; a = a->parent) chain.push_back(a);
       std::reverse(chain.begin(), chain.end());
       {
         // the walk would be inside one frame for every level down to the object
         FrameCount frames(static_cast<int>(chain.size()));
-        pointer_variable(role) = new_objnode(hit.o);
-        quantity_variable(role) = hit.quantity;
-        bind_search(s, k + 3);
-        pointer_variable(role) = nil;
-        quantity_variable(role) = nil;
+        bind_object(s, k, hit.o, hit.quantity);
       }
       if (world_version != record.version || word_variable(role) != words) {
-        record.valid = false;
         Walk walk{s, k, nullptr, 0};
         resume_walk(walk, chain);
         return;
@@ -208,11 +213,9 @@ void object_search(Search& s, int k) {
   fresh.version = world_version;
   Walk walk{s, k, recordable ? &fresh : nullptr, 1};
   walk.search(objectroot);
-  if (recordable && world_version == fresh.version && word_variable(role) == words &&
-      fresh.depth <= REPLAY_DEPTH_LIMIT) {
-    fresh.valid = true;
+  if (recordable && world_version == fresh.version && fresh.words == words && word_variable(role) == words &&
+      fresh.depth <= REPLAY_DEPTH_LIMIT)
     record = std::move(fresh);
-  }
 }
 
 void bind_search(Search& s, int k) {
@@ -278,7 +281,7 @@ parsy* eliminate_parsy(parsy* list, object* o, int role) {
 int object_vs_sentence(object* o, Node* words) {
   int nouns = 0;
   for (Node* w = words; is_list(w); w = w->next) {
-    idnode* entry = entry_of(w->value.list);
+    idnode* entry = word_entry(w->value.list);
     if (entry == nullptr) return 0;
     if (is_article(entry)) continue;
     int m = match_word(entry, o);

@@ -45,6 +45,10 @@ int has_suffix(const char* text, const char* ending);
 bool same_word(idnode* a, idnode* b);      // same_string of the two texts
 bool is_article(idnode* word);             // dummy_word
 bool is_quantity(idnode* word);            // an integer or "all"
+bool is_number_word(idnode* word);         // an integer
+// The entry of a word in a phrase or a noun list, or null for an element
+// that is not a string or identifier (author code may put anything there).
+idnode* word_entry(const Node* n);
 void reset_word_caches();
 
 }  // namespace vosas

@@ -72,11 +72,11 @@ const std::uint32_t* plurals_of(idnode* noun) {
   }
   return noun->plural_folds;
 }
+}  // namespace
 
 idnode* word_entry(const Node* n) {
   return (is_type(n, IDNAME_NODE) || is_type(n, STRING_NODE)) ? n->value.id : nullptr;
 }
-}  // namespace
 
 bool same_word(idnode* a, idnode* b) { return a == b || fold_of(a) == fold_of(b); }
 
@@ -90,6 +90,7 @@ int match_plurality(idnode* noun, idnode* word) {
 }
 bool is_article(idnode* word) { return (kind_of(word) & ARTICLE) != 0; }
 bool is_quantity(idnode* word) { return (kind_of(word) & (INTEGER | ALL)) != 0; }
+bool is_number_word(idnode* word) { return (kind_of(word) & INTEGER) != 0; }
 
 void reset_word_caches() { fold_table().clear(); }
 
