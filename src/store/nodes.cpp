@@ -1,7 +1,9 @@
 // nodes.cpp - the node store: blocks of nodes handed out from a scan cursor.
 #include <sys/mman.h>
 
+#include <array>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -48,12 +50,18 @@ void new_block() {
   block* b = allocate_block();
   if (b == nullptr) fatal("Error: new_block(): failure to allocate enough memory\n");
   totalnodes += NODES_PER_BLOCK;
-  for (int i = 0; i < NODES_PER_BLOCK; ++i) {
-    Node& n = b->nodes[i];
-    n.slot = static_cast<std::uint8_t>(i);
-    n.type = LIST_NODE;
-    n.mark = 0;  // free; the fields are set when the node is handed out
-  }
+  // One copy of a prepared block of free nodes, each knowing its slot,
+  // instead of setting the nodes one by one.
+  static const auto fresh_nodes = [] {
+    std::array<Node, NODES_PER_BLOCK> nodes{};
+    for (int i = 0; i < NODES_PER_BLOCK; ++i) {
+      nodes[i].slot = static_cast<std::uint8_t>(i);
+      nodes[i].type = LIST_NODE;
+      nodes[i].mark = 0;  // free; the fields are set when the node is handed out
+    }
+    return nodes;
+  }();
+  std::memcpy(b->nodes, fresh_nodes.data(), sizeof b->nodes);
   b->nextfree = 0;
   b->used = 0;
   if (freeblock == nullptr) {
