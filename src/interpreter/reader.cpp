@@ -24,17 +24,22 @@ void report_end_of_input() {
   out("Error: unexpected end of input file.\n");
 }
 
+// After a carriage return: the line feed it stands before, else the byte
+// after it goes back to the stream and the carriage return is kept.
+int after_carriage_return(std::FILE* f) {
+  int following = getc_unlocked(f);
+  if (following == '\n') return '\n';
+  if (following != EOF) std::ungetc(following, f);
+  return '\r';
+}
+
 // Reads one byte of the current input; a carriage return before a line feed
 // is dropped so that files written on other systems read alike.
 int read_byte() {
   std::FILE* f = reader.source == Input::keyboard ? stdin : reader.lispfile;
   if (reader.source == Input::keyboard) std::fflush(stdout);
   int c = getc_unlocked(f);
-  if (c == '\r') {
-    int following = getc_unlocked(f);
-    if (following == '\n') return '\n';
-    if (following != EOF) std::ungetc(following, f);
-  }
+  if (c == '\r') c = after_carriage_return(f);
   return c;
 }
 
@@ -73,23 +78,46 @@ void get_character() {
     reader.linenumber = static_cast<int>(static_cast<unsigned>(reader.linenumber) + 1u);
 }
 
+namespace {
+// get_character in the case that nearly every character of a game file
+// meets: a file is being read and its planted line break has been passed,
+// so neither the end-of-input report nor the keyboard's rules can apply.
+[[gnu::always_inline]] inline void advance() {
+  if (reader.source != Input::file || reader.planted) {
+    get_character();
+    return;
+  }
+  reader.thischar = reader.nextchar;
+  int c = getc_unlocked(reader.lispfile);
+  if (c == '\r') c = after_carriage_return(reader.lispfile);
+  if (c == EOF) {
+    close_reader_input();
+    reader.nextchar = -1;
+  } else {
+    reader.nextchar = c == '\t' ? ' ' : c;
+  }
+  if (reader.thischar == '\n')
+    reader.linenumber = static_cast<int>(static_cast<unsigned>(reader.linenumber) + 1u);
+}
+}  // namespace
+
 void get_token() {
   for (;;) {
-    while (reader.thischar == ' ' || reader.thischar == '\n') get_character();
+    while (reader.thischar == ' ' || reader.thischar == '\n') advance();
     if (reader.thischar != ';') break;
-    while (reader.thischar != '\n' && reader.thischar != -1) get_character();
+    while (reader.thischar != '\n' && reader.thischar != -1) advance();
   }
   reader.token.clear();
   stringtoken = 0;
   if (reader.thischar == -1) return;
   if (reader.thischar < 128 && is_special(reader.thischar)) {
     reader.token.push_back(static_cast<char>(reader.thischar));
-    get_character();
+    advance();
     return;
   }
   if (reader.thischar == '"') {
     stringtoken = 1;
-    get_character();
+    advance();
     for (;;) {
       int c = reader.thischar;
       if (c == -1) {
@@ -99,30 +127,30 @@ void get_token() {
         return;
       }
       if (c == '\\' && reader.nextchar == '\n') {
-        get_character();
-        get_character();
-        while (reader.thischar == ' ') get_character();
+        advance();
+        advance();
+        while (reader.thischar == ' ') advance();
       } else if (c == '\\') {
         store_char('\\');
-        get_character();
+        advance();
         if (reader.thischar == -1) continue;
         store_char(reader.thischar);
-        get_character();
+        advance();
       } else if (c == '"') {
-        get_character();
+        advance();
         return;
       } else if (c == '\n') {
         warning_mesg("new line found within a string -- ignored");
-        get_character();
+        advance();
       } else {
         store_char(c);
-        get_character();
+        advance();
       }
     }
   }
   do {
     store_char(reader.thischar);
-    get_character();
+    advance();
   } while (reader.thischar != '\n' && reader.thischar != -1 &&
            !(reader.thischar < 128 && is_special(reader.thischar)));
 }
