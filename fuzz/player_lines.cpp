@@ -42,6 +42,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzing::write_file("game.vl", game);
     written = true;
   }
-  fuzzing::run_system({"vosas", "game.vl"}, data, size);
+  fuzzing::run_system({"vosas", "-gc", "0", "game.vl"}, data, size);
   return 0;
 }

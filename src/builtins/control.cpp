@@ -91,7 +91,10 @@ struct LetScope {
   Node* after;
   bool spliced = false;
   ~LetScope() {
-    if (spliced) frame->next = after;
+    if (spliced) {
+      note_rewrite();
+      frame->next = after;
+    }
   }
 };
 }  // namespace
@@ -126,6 +129,7 @@ Node* let_function(Node* form, int* escape) {
   if (cell != nil) func_warning("(let ...): invalid list of variables", nullptr, form);
   LetScope scope{locals, locals->next};
   if (made != nil) {
+    note_rewrite();
     last_made->next = locals->next;
     locals->next = made;
     scope.spliced = true;
@@ -149,8 +153,12 @@ Node* set_function(Node* form, int* escape) {
   }
   Node* value = eval_fast(nth_arg(form, 2), escape);
   Node* binding = find_binding(name->value.id);
-  if (binding != nil) binding->next = value;
-  else assign_global(name->value.id, value);
+  if (binding != nil) {
+    note_rewrite();
+    binding->next = value;
+  } else {
+    assign_global(name->value.id, value);
+  }
   return name;
 }
 
@@ -175,6 +183,7 @@ Node* function_function(Node* form, int*) {
   Node* definition = form->next->next;  // the parameter list and the body
   Node* existing = find_function(name->value.id);
   if (existing != nil) {
+    note_rewrite();
     existing->next = definition;
   } else {
     functions = assign_binding(name->value.id, definition, functions);

@@ -43,6 +43,7 @@ Node* class_function(Node* form, int*) {
   object* c = find_class(name->value.id);
   if (c != nullptr) {
     func_warning("Redefinition of class %s", c->name->text, form);
+    note_rewrite();  // its lists are replaced
   } else {
     c = new_object();
     c->name = name->value.id;
@@ -134,7 +135,10 @@ Node* setprop_function(Node* form, int* escape) {
   Node* value = eval_fast(nth_arg(form, 3), escape);
   Node* entry = find_prop_rec(o, name->value.id);
   world_changed();
-  if (entry != nil) entry->next = value;
+  if (entry != nil) {
+    note_rewrite();
+    entry->next = value;
+  }
   else o->properties = new_list(new_list(name, value), o->properties);
   return name;
 }
@@ -165,6 +169,7 @@ Node* delprop_function(Node* form, int* escape) {
     }
     if (entry->value.list->value.id == name->value.id) {
       world_changed();
+      note_rewrite();
       if (prev == nil) o->properties = cell->next;
       else prev->next = cell->next;
       return entry->value.list;
@@ -214,6 +219,7 @@ Node* move_function(Node* form, int* escape) {
     return nil;
   }
   world_changed();
+  note_rewrite();
   if (o->parent != nullptr && !unlink_child(o->parent, o)) fatal("Fatal Error: object not child of parent\n");
   o->parent = dest;
   o->sibling = dest->child;

@@ -86,7 +86,10 @@ Node* eval_user_func(Node* form, Node* definition, Node* selfobj) {
   Node* bindings = eval_binding_list(form->next, params, form);
   CallScope scope{locals, binding_value(selfbind), selfobj != nil};
   locals = new_list(locals, bindings);
-  if (selfobj != nil) selfbind->next = selfobj;
+  if (selfobj != nil) {
+    note_rewrite();
+    selfbind->next = selfobj;
+  }
   Node* value = nil;
   int escape = 0;
   for (; is_list(body); body = body->next) {

@@ -153,6 +153,7 @@ int vosas_main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
       const char* arg = argv[i];
       if (same_string(arg, "-gm")) {
+        note_rewrite();
         garbmesgbind->next = true_value();
       } else if (same_string(arg, "-gc")) {
         // A "-gc" with nothing after it is ignored.

@@ -156,6 +156,7 @@ bool is_inside(object* o, object* ancestor) {
 }
 
 bool unlink_child(object* p, object* o) {
+  note_rewrite();
   if (p->child == o) {
     p->child = o->sibling;
     return true;
@@ -169,6 +170,7 @@ bool unlink_child(object* p, object* o) {
 
 void destroy_object(object* o) {
   if (o == nullptr) return;
+  note_rewrite();
   if (o->parent == nullptr || !unlink_child(o->parent, o))
     fatal("Error: destroy_object(): object not in sibling list\n");
   o->sibling = nullptr;

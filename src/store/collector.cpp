@@ -1,6 +1,9 @@
 // collector.cpp - mark-and-sweep without a sweep: clear every mark, mark what
 // the roots reach, rewind the allocator.  Runs only at safe points, between
-// top-level forms and between daemon cycles.
+// top-level forms and between daemon cycles.  When nothing that the last
+// collection found in use has changed since, only the nodes handed out since
+// are marked: the same nodes end up in use, at a cost that follows what was
+// added, not the size of the world (loading a game file is such a run).
 #include <vector>
 
 #include "store/store.h"
@@ -94,18 +97,16 @@ void mark_daemon(daemon* d) {
   for (; d != nullptr; d = d->next) mark_list(d->bindings);
 }
 
-void collect_garbage(int verbose) {
-  nodetally = 0;
-  if (verbose) out("Collecting Garbage\n");
-  // A new mark value makes every node free at once; when the values wrap
-  // around, old marks could equal the new one, so they are cleared.
-  live_mark = static_cast<std::uint8_t>(live_mark == 255 ? 1 : live_mark + 1);
-  for (block* b = firstblock; b != nullptr; b = b->next) {
-    b->nextfree = 0;
-    b->used = 0;
-    if (live_mark == 1)
-      for (Node& n : b->nodes) n.mark = 0;
-  }
+bool nodes_rewritten = true;
+
+namespace {
+Node* locals_at_last_collection = nil;
+
+// Marks what the roots reach.  A node that already carries the mark is not
+// walked again: in a full collection that ends cycles and shared structure,
+// in one that follows an unchanged collection it is everything the last one
+// found, whose structure cannot have changed.
+void mark_roots() {
   mark_list(global);
   mark_list(locals);
   mark_list(functions);
@@ -113,8 +114,68 @@ void collect_garbage(int verbose) {
   mark_object(classlist);
   mark_action(actionlist);
   mark_daemon(daemonlist);
+}
+
+// A full collection: a new mark value makes every node free at once; when
+// the values wrap around, old marks could equal the new one, so they are
+// cleared.
+void mark_all() {
+  live_mark = static_cast<std::uint8_t>(live_mark >= FRESH_MARK - 1 ? 1 : live_mark + 1);
+  for (block* b = firstblock; b != nullptr; b = b->next) {
+    b->nextfree = 0;
+    b->used = 0;
+    if (live_mark == 1)
+      for (Node& n : b->nodes) n.mark = 0;
+  }
+  mark_roots();
+}
+
+// Nothing in use at the last collection changed: only the fresh nodes that
+// the roots reach are marked, and each block's count grows by those.
+void mark_fresh() {
+  for (block* b = firstblock; b != nullptr; b = b->next) b->nextfree = 0;
+  mark_roots();
+}
+
+#ifdef VOSAS_CHECK_COLLECTOR
+// Builds made for testing follow every collection that marked only fresh
+// nodes with a full one, and stop if the two found different nodes in use.
+void check_against_full_collection() {
+  std::vector<std::uint64_t> found;
+  for (block* b = firstblock; b != nullptr; b = b->next) {
+    std::uint64_t bits = 0;
+    for (int i = 0; i < NODES_PER_BLOCK; ++i)
+      if (b->nodes[i].mark == live_mark) bits |= std::uint64_t{1} << i;
+    found.push_back(bits);
+  }
+  std::int32_t counted = totalused;
+  mark_all();
   count_used_slots();
+  std::size_t k = 0;
+  for (block* b = firstblock; b != nullptr; b = b->next, ++k) {
+    std::uint64_t bits = 0;
+    for (int i = 0; i < NODES_PER_BLOCK; ++i)
+      if (b->nodes[i].mark == live_mark) bits |= std::uint64_t{1} << i;
+    if (bits != found[k]) fatal("Error: collector check: a collection of fresh nodes marked other nodes\n");
+  }
+  if (counted != totalused) fatal("Error: collector check: a collection of fresh nodes counted other nodes\n");
+}
+#endif
+}  // namespace
+
+void collect_garbage(int verbose) {
+  nodetally = 0;
+  if (verbose) out("Collecting Garbage\n");
+  bool only_fresh = !nodes_rewritten && locals == locals_at_last_collection;
+  if (only_fresh) mark_fresh();
+  else mark_all();
+  count_used_slots();
+#ifdef VOSAS_CHECK_COLLECTOR
+  if (only_fresh) check_against_full_collection();
+#endif
   freeblock = firstblock;
+  nodes_rewritten = false;
+  locals_at_last_collection = locals;
   if (verbose) {
     std::fprintf(stdout, "Total nodes: %d, Used: %d, Free: %d, Usage: %f\n", totalnodes, totalused,
                  totalnodes - totalused,

@@ -87,7 +87,7 @@ Node* new_node_scan() {
       Node& n = freeblock->nodes[i];
       if (n.mark != live_mark) {
         freeblock->nextfree = i + 1;
-        n.mark = live_mark;
+        n.mark = FRESH_MARK;
         n.value.raw = nullptr;
         n.next = nullptr;
         return &n;
@@ -134,6 +134,7 @@ void release_blocks() {
   next_block = nullptr;
   firstblock = freeblock = nullptr;
   live_mark = 1;
+  nodes_rewritten = true;
   totalnodes = nodetally = totalused = 0;
   gcsize = DEFAULT_GCSIZE;
 }

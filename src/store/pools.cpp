@@ -60,6 +60,7 @@ object* new_object() {
 // its own stack, since a tree can be as deep as author code makes it.
 void free_object(object* o) {
   world_changed();
+  note_rewrite();
   struct Step { object* r; bool release; };
   std::vector<Step> todo{{o, false}};
   while (!todo.empty()) {
@@ -145,6 +146,7 @@ daemon* new_daemon() {
 // The caller has unlinked d.  Its `next` keeps pointing where it pointed
 // while a cycle holds releases back, so the cycle can still step past it.
 void free_daemon(daemon* d) {
+  note_rewrite();
   d->linked = false;
   d->bindings = nil;
   d->owner = nullptr;

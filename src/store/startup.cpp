@@ -43,6 +43,7 @@ void initialize_memory() {
   firstblock = nullptr;
   totalnodes = 0;
   nodetally = 0;
+  nodes_rewritten = true;
   new_block();
   global = nil;
 

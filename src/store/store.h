@@ -65,8 +65,16 @@ inline block* block_of(Node* n) {
   return reinterpret_cast<block*>(reinterpret_cast<char*>(n - n->slot) - offsetof(block, nodes));
 }
 
+// Nodes handed out since the last collection carry FRESH_MARK, a value that
+// is never a collection's mark: a fresh node is in use because the scan
+// cursor has passed it, and it stays free after the next collection unless
+// that collection reaches it.
 extern std::uint8_t live_mark;
-inline bool in_use(const Node* n) { return n->mark == live_mark; }
+inline constexpr std::uint8_t FRESH_MARK = 255;
+inline bool in_use(const Node* n) {
+  return n->mark == live_mark ||
+         (n->mark == FRESH_MARK && n->slot < block_of(const_cast<Node*>(n))->nextfree);
+}
 
 extern block* firstblock;
 extern block* freeblock;
@@ -86,7 +94,7 @@ inline Node* new_node() {
     if (n.mark != live_mark) {
       nodetally = static_cast<std::int32_t>(static_cast<std::uint32_t>(nodetally) + 1u);
       ++b->nextfree;
-      n.mark = live_mark;
+      n.mark = FRESH_MARK;
       n.value.raw = nullptr;
       n.next = nullptr;
       return &n;
@@ -242,6 +250,14 @@ void hold_daemon_releases(bool hold);
 // Collector
 
 void collect_garbage(int verbose);
+// Whether a node that the last collection found in use may have been
+// rewritten, or a root may have let go of one, since that collection.  While
+// nothing was, everything in use then is in use still, and the next
+// collection need only mark the fresh nodes that the roots reach.  Every
+// change of a node after it was built, and every change of a root other than
+// adding in front of it, calls note_rewrite.
+extern bool nodes_rewritten;
+inline void note_rewrite() { nodes_rewritten = true; }
 void mark_list(Node* n);
 void mark_object(object* o);
 void mark_action(action* a);

@@ -17,6 +17,7 @@ std::uint32_t random_state = 1;
 // One daemon's run: its bindings as the local frame, its owner as self.
 void run_daemon(daemon* d) {
   charge_work();
+  note_rewrite();  // self and the daemon's bindings change
   Node* saved_locals = locals;
   Node* frame = new_list(locals, d->bindings);
   locals = frame;

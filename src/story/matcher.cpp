@@ -110,6 +110,7 @@ void bind_slots(Node* pattern, Node* sentence) {
 }  // namespace
 
 Node* matcher(object* actor, Node* sentence) {
+  note_rewrite();  // the parser's variables are set here and by the search it starts
   for (Node* binding : parserbindlist) binding->next = nil;
   matchedaction = nullptr;
   for (Node* c = sentence; c != nil; c = c->next) {

@@ -42,6 +42,7 @@ TEST_F(Store, MarksSurviveTheWrapOfMarkValues) {
   assign_global(find_idstring("kept"), kept);
   for (int i = 0; i < 600; ++i) {
     new_number(i);  // garbage between collections
+    note_rewrite();  // each collection a full one, with a new mark value
     collect_garbage(0);
     ASSERT_EQ(totalused, 53 + 3 + 2) << i;
   }
@@ -58,6 +59,33 @@ TEST_F(Store, CollectionKeepsWhatRootsReachAndSurvivesCycles) {
   EXPECT_EQ(totalused, 53 + 3 + 4);  // the binding's three nodes, two cells, two numbers
   EXPECT_TRUE(in_use(a));
   EXPECT_TRUE(in_use(b->value.list));
+}
+
+// A collection after the store only grew marks only the fresh nodes; one
+// after a rewrite marks everything again.  Both find exactly the nodes that
+// the roots reach.
+TEST_F(Store, CollectionAfterGrowthOnlyAndAfterRewrite) {
+  Node* kept = new_list(new_number(1), nil);
+  assign_global(find_idstring("kept"), kept);
+  collect_garbage(0);
+  EXPECT_EQ(totalused, 53 + 5);  // the binding's three nodes, a cell and a number
+  Node* more = new_list(new_number(2), nil);
+  assign_global(find_idstring("more"), more);
+  for (int i = 0; i < 80; ++i) new_number(i);  // garbage, spilling into a second block
+  collect_garbage(0);
+  EXPECT_EQ(totalused, 53 + 10);
+  EXPECT_TRUE(in_use(kept));
+  EXPECT_TRUE(in_use(more->value.list));
+  EXPECT_EQ(new_node(), &firstblock->nodes[63]);  // the lowest free slot
+  EXPECT_EQ(new_node(), &firstblock->next->nodes[0]);
+
+  Node* binding = find_binding(find_idstring("kept"));
+  note_rewrite();
+  binding->next = nil;
+  collect_garbage(0);
+  EXPECT_EQ(totalused, 53 + 8);
+  EXPECT_FALSE(in_use(kept));
+  EXPECT_EQ(new_node(), kept < kept->value.list ? kept : kept->value.list);
 }
 
 TEST_F(Store, IdentifierTable) {
