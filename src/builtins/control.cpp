@@ -155,6 +155,7 @@ Node* set_function(Node* form, int* escape) {
   Node* binding = find_binding(name->value.id);
   if (binding != nil) {
     note_rewrite();
+    note_relink(binding);
     binding->next = value;
   } else {
     assign_global(name->value.id, value);
@@ -184,6 +185,7 @@ Node* function_function(Node* form, int*) {
   Node* existing = find_function(name->value.id);
   if (existing != nil) {
     note_rewrite();
+    note_relink(existing);
     existing->next = definition;
   } else {
     functions = assign_binding(name->value.id, definition, functions);

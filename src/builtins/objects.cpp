@@ -17,8 +17,12 @@ Node* drop_cyclic_supers(object* c, Node* classes, Node* form) {
     object* super = cell->value.list->value.obj;
     if (class_reaches(super, c)) {
       func_warning("(class ...): class %s cannot be its own superclass", super->name->text, form);
-      if (prev == nil) head = cell->next;
-      else prev->next = cell->next;
+      if (prev == nil) {
+        head = cell->next;
+      } else {
+        note_relink(prev);
+        prev->next = cell->next;
+      }
     } else {
       prev = cell;
     }
@@ -137,6 +141,7 @@ Node* setprop_function(Node* form, int* escape) {
   world_changed();
   if (entry != nil) {
     note_rewrite();
+    note_relink(entry);
     entry->next = value;
   }
   else o->properties = new_list(new_list(name, value), o->properties);
@@ -170,8 +175,12 @@ Node* delprop_function(Node* form, int* escape) {
     if (entry->value.list->value.id == name->value.id) {
       world_changed();
       note_rewrite();
-      if (prev == nil) o->properties = cell->next;
-      else prev->next = cell->next;
+      if (prev == nil) {
+        o->properties = cell->next;
+      } else {
+        note_relink(prev);
+        prev->next = cell->next;
+      }
       return entry->value.list;
     }
   }

@@ -129,8 +129,11 @@ const int FN_SET = row_of("set");
 const int FN_SPAWN = row_of("spawn");
 const int FN_FUNCTION = row_of("function");
 
-Node* call_builtin(int index, Node* form, int* escape) {
-  const funcrow& row = funclist[index];
+namespace {
+// Whether a call form has the right number of arguments for its built-in,
+// with the warning when it has not.  A form that passes is remembered (see
+// Node) until one of its links is changed.
+bool check_arguments(const funcrow& row, Node* form) {
   int count = 0;
   Node* cell = form->next;
   for (; is_list(cell); cell = cell->next) ++count;
@@ -140,12 +143,22 @@ Node* call_builtin(int index, Node* form, int* escape) {
   }
   if (row.argcode < 0 && count < -row.argcode) {
     func_warning("the %s function requires more arguments", row.name, form);
-    return nil;
+    return false;
   }
   if (row.argcode >= 0 && count != row.argcode) {
     func_warning("the %s function given incorrect number of arguments", row.name, form);
-    return nil;
+    return false;
   }
+  form->in_form = 1;
+  for (cell = form->next; cell != nil; cell = cell->next) cell->in_form = 1;
+  form->arity_stamp = arity_epoch;
+  return true;
+}
+}  // namespace
+
+Node* call_builtin(int index, Node* form, int* escape) {
+  const funcrow& row = funclist[index];
+  if (form->arity_stamp != arity_epoch && !check_arguments(row, form)) return nil;
   return row.handler(form, escape);
 }
 

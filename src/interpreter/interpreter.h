@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "builtins/builtins.h"
 #include "store/store.h"
 
 namespace vosas {
@@ -67,8 +68,9 @@ std::int32_t str2int(const char* text);
 Node* evaluate(Node* expression, int* escape);
 
 // evaluate, with the values that need no call (self-evaluating atoms and
-// variables that have a binding) answered in place.  Same result, same
-// escape flag, same work counted.
+// variables that have a binding) answered in place, and calls of built-ins
+// whose argument count has passed its check (see Node) made directly.  Same
+// result, same escape flag, same work counted, same depth.
 [[gnu::always_inline]] inline Node* eval_fast(Node* expression, int* escape) {
   if (expression != nil) {
     switch (expression->type) {
@@ -93,6 +95,16 @@ Node* evaluate(Node* expression, int* escape);
           charge_work();
           *escape = 0;
           return binding->next;
+        }
+        break;
+      }
+      case LIST_NODE: {
+        Node* head = expression->value.list;
+        if (head != nil && head->type == FUNC_NODE && expression->arity_stamp == arity_epoch) {
+          charge_work();
+          *escape = 0;
+          DepthGuard guard;
+          return funclist[head->value.func].handler(expression, escape);
         }
         break;
       }

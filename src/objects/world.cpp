@@ -122,18 +122,33 @@ Node* find_in_list(Node* list, idnode* name) {
 
 // Breadth first over the object and its classes, level by level, through a
 // circular queue of fixed size; a class reached along several paths is
-// searched once per path.
+// searched once per path.  As long as each record has at most one class the
+// queue never holds more than that class, so the chain is followed directly
+// up to the first record with several.
 template <Node* (*own)(object*, idnode*)>
 Node* inherited(object* o, idnode* name) {
-  object* queue[CLASS_QUEUE_SLOTS];
-  queue[1] = o;
-  int h = 0;
-  int t = 2;
-  while ((h + 1) % CLASS_QUEUE_SLOTS != t) {
-    h = (h + 1) % CLASS_QUEUE_SLOTS;
-    object* r = queue[h];
+  object* r = o;
+  for (;;) {
     Node* found = own(r, name);
     if (found != nil) return found;
+    Node* classes = r->classes;
+    if (!is_list(classes)) return nil;
+    if (is_list(classes->next)) break;
+    r = classes->value.list->value.obj;
+  }
+  object* queue[CLASS_QUEUE_SLOTS];
+  queue[1] = r;  // searched already: only its classes are still to come
+  int h = 0;
+  int t = 2;
+  bool searched = true;
+  while ((h + 1) % CLASS_QUEUE_SLOTS != t) {
+    h = (h + 1) % CLASS_QUEUE_SLOTS;
+    r = queue[h];
+    if (!searched) {
+      Node* found = own(r, name);
+      if (found != nil) return found;
+    }
+    searched = false;
     for (Node* cell = r->classes; is_list(cell); cell = cell->next) {
       queue[t] = cell->value.list->value.obj;
       t = (t + 1) % CLASS_QUEUE_SLOTS;

@@ -88,6 +88,8 @@ Node* new_node_scan() {
       if (n.mark != live_mark) {
         freeblock->nextfree = i + 1;
         n.mark = FRESH_MARK;
+        n.in_form = 0;
+        n.arity_stamp = 0;
         n.value.raw = nullptr;
         n.next = nullptr;
         return &n;
@@ -97,6 +99,17 @@ Node* new_node_scan() {
     if (freeblock->next == nullptr) new_block();
     freeblock = freeblock->next;
   }
+}
+
+std::uint32_t arity_epoch = 1;
+
+// Each relink of a form's link starts a new epoch; before the epoch would
+// wrap around, every stamp is cleared and the count starts again.
+void forget_arities() {
+  if (++arity_epoch < ARITY_EPOCH_LIMIT) return;
+  for (block* b = firstblock; b != nullptr; b = b->next)
+    for (Node& n : b->nodes) n.arity_stamp = 0;
+  arity_epoch = 1;
 }
 
 Node* new_stringnode(idnode* id) {
@@ -134,6 +147,7 @@ void release_blocks() {
   next_block = nullptr;
   firstblock = freeblock = nullptr;
   live_mark = 1;
+  arity_epoch = 1;
   nodes_rewritten = true;
   totalnodes = nodetally = totalused = 0;
   gcsize = DEFAULT_GCSIZE;

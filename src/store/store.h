@@ -43,10 +43,19 @@ union NodeValue {
 // collection cycle, and free otherwise.  Each collection moves to a new mark
 // value, so it never has to clear the marks of every node first (except
 // when the values wrap around, once every 255 collections).
+//
+// A call of a built-in whose argument count was found right is not counted
+// again on every call: the call form keeps the epoch in which it passed, and
+// every link of the form is flagged `in_form`.  Changing the `next` of a
+// flagged node starts a new epoch (note_relink), which forgets every form
+// that passed.  (A form's head is never changed after it is built.)  These
+// fields live in what would otherwise be padding.
 struct Node {
   std::uint8_t type;
+  std::uint8_t slot;  // index in its block, to find the block
   std::uint8_t mark;
-  std::uint8_t slot;  // index in its block (in what would be padding), to find the block
+  std::uint8_t in_form;       // a link of a form whose argument count is remembered
+  std::uint32_t arity_stamp;  // the epoch in which the form passed; 0 when never
   NodeValue value;
   Node* next;  // LIST_NODE only: the rest of the list
 };
@@ -95,6 +104,8 @@ inline Node* new_node() {
       nodetally = static_cast<std::int32_t>(static_cast<std::uint32_t>(nodetally) + 1u);
       ++b->nextfree;
       n.mark = FRESH_MARK;
+      n.in_form = 0;
+      n.arity_stamp = 0;
       n.value.raw = nullptr;
       n.next = nullptr;
       return &n;
@@ -258,6 +269,16 @@ void collect_garbage(int verbose);
 // adding in front of it, calls note_rewrite.
 extern bool nodes_rewritten;
 inline void note_rewrite() { nodes_rewritten = true; }
+
+// The epoch of remembered argument counts (see Node); it starts at 1, so a
+// stamp of 0 never matches.
+extern std::uint32_t arity_epoch;
+inline constexpr std::uint32_t ARITY_EPOCH_LIMIT = 0xffffffffu;
+void forget_arities();
+// Called before the `next` of an existing node is changed.
+inline void note_relink(const Node* cell) {
+  if (cell->in_form) forget_arities();
+}
 void mark_list(Node* n);
 void mark_object(object* o);
 void mark_action(action* a);

@@ -88,6 +88,28 @@ TEST_F(Store, CollectionAfterGrowthOnlyAndAfterRewrite) {
   EXPECT_EQ(new_node(), kept < kept->value.list ? kept : kept->value.list);
 }
 
+// A node handed out again must not carry the stamp of its earlier life,
+// and the wrap of the epoch clears every stamp instead of letting an old
+// one match again.
+TEST_F(Store, ArityStampsClearedOnReuseAndOnEpochWrap) {
+  Node* form = new_list(nil, nil);
+  form->in_form = 1;
+  form->arity_stamp = arity_epoch;
+  collect_garbage(0);  // form was garbage
+  Node* again = new_node();
+  EXPECT_EQ(again, form);
+  EXPECT_EQ(again->in_form, 0);
+  EXPECT_EQ(again->arity_stamp, 0u);
+
+  Node* kept = new_list(nil, nil);
+  arity_epoch = ARITY_EPOCH_LIMIT - 1;
+  kept->arity_stamp = arity_epoch;
+  kept->in_form = 1;
+  note_relink(kept);
+  EXPECT_EQ(arity_epoch, 1u);
+  EXPECT_EQ(kept->arity_stamp, 0u);
+}
+
 TEST_F(Store, IdentifierTable) {
   idnode* lamp = find_idstring("lamp");
   EXPECT_EQ(find_idstring("lamp"), lamp);
