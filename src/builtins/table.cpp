@@ -151,14 +151,14 @@ bool check_arguments(const funcrow& row, Node* form) {
   }
   form->in_form = 1;
   for (cell = form->next; cell != nil; cell = cell->next) cell->in_form = 1;
-  form->arity_stamp = arity_epoch;
+  form->tag = arity_epoch;
   return true;
 }
 }  // namespace
 
 Node* call_builtin(int index, Node* form, int* escape) {
   const funcrow& row = funclist[index];
-  if (form->arity_stamp != arity_epoch && !check_arguments(row, form)) return nil;
+  if (form->tag != arity_epoch && !check_arguments(row, form)) return nil;
   return row.handler(form, escape);
 }
 

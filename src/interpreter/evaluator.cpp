@@ -136,10 +136,9 @@ Node* eval_bind_list_rec(Node* args) {
 }
 
 Node* find_binding(idnode* id) {
-  for (Node* b = locals == nil ? nil : locals->next; is_list(b); b = b->next) {
-    Node* binding = b->value.list;
-    if (binding->value.list->value.id == id) return binding;
-  }
+  std::uint32_t serial = id->serial;
+  for (Node* b = locals == nil ? nil : locals->next; b != nil; b = b->next)
+    if (b->tag == serial) return b->value.list;
   return id->global_binding;
 }
 

@@ -83,12 +83,12 @@ Node* evaluate(Node* expression, int* escape);
         return expression;
       case IDNAME_NODE: {
         idnode* id = expression->value.id;
-        for (Node* b = locals->next; is_list(b); b = b->next) {
-          Node* binding = b->value.list;
-          if (binding->value.list->value.id == id) {
+        std::uint32_t serial = id->serial;
+        for (Node* b = locals->next; b != nil; b = b->next) {
+          if (b->tag == serial) {
             charge_work();
             *escape = 0;
-            return binding->next;
+            return b->value.list->next;
           }
         }
         if (Node* binding = id->global_binding) {
@@ -100,7 +100,7 @@ Node* evaluate(Node* expression, int* escape);
       }
       case LIST_NODE: {
         Node* head = expression->value.list;
-        if (head != nil && head->type == FUNC_NODE && expression->arity_stamp == arity_epoch) {
+        if (head != nil && head->type == FUNC_NODE && expression->tag == arity_epoch) {
           charge_work();
           *escape = 0;
           DepthGuard guard;
@@ -119,9 +119,12 @@ Node* eval_binding_list(Node* args, Node* params, Node* form);
 Node* eval_bind_list_rec(Node* args);
 Node* find_binding(idnode* id);
 Node* find_function(idnode* id);
-// A binding is the pair (NAME . VALUE) in front of `list`.
+// A binding is the pair (NAME . VALUE) in front of `list`; the link carries
+// the identifier's serial (see Node).
 inline Node* assign_binding(idnode* id, Node* value, Node* list) {
-  return new_list(new_list(new_idname(id), value), list);
+  Node* link = new_list(new_list(new_idname(id), value), list);
+  link->tag = id->serial;
+  return link;
 }
 Node* assign_global(idnode* id, Node* value);
 int is_equal_tree(Node* a, Node* b);

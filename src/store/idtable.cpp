@@ -90,8 +90,10 @@ void release_idtable() {
 }
 
 idnode* new_idnode() {
+  static std::uint32_t serials = 0;
   idnode* e = new (std::nothrow) idnode{};
   if (e == nullptr) fatal("Error: new_idnode(): failure to allocate enough memory\n");
+  e->serial = ++serials;
   return e;
 }
 

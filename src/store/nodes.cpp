@@ -89,7 +89,7 @@ Node* new_node_scan() {
         freeblock->nextfree = i + 1;
         n.mark = FRESH_MARK;
         n.in_form = 0;
-        n.arity_stamp = 0;
+        n.tag = 0;
         n.value.raw = nullptr;
         n.next = nullptr;
         return &n;
@@ -108,7 +108,8 @@ std::uint32_t arity_epoch = 1;
 void forget_arities() {
   if (++arity_epoch < ARITY_EPOCH_LIMIT) return;
   for (block* b = firstblock; b != nullptr; b = b->next)
-    for (Node& n : b->nodes) n.arity_stamp = 0;
+    for (Node& n : b->nodes)
+      if (n.in_form) n.tag = 0;
   arity_epoch = 1;
 }
 

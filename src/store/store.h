@@ -44,18 +44,22 @@ union NodeValue {
 // value, so it never has to clear the marks of every node first (except
 // when the values wrap around, once every 255 collections).
 //
-// A call of a built-in whose argument count was found right is not counted
-// again on every call: the call form keeps the epoch in which it passed, and
-// every link of the form is flagged `in_form`.  Changing the `next` of a
-// flagged node starts a new epoch (note_relink), which forgets every form
-// that passed.  (A form's head is never changed after it is built.)  These
-// fields live in what would otherwise be padding.
+// Two facts live in what would otherwise be padding, in `tag`:
+// - A call of a built-in whose argument count was found right is not counted
+//   again on every call: the call form keeps the epoch in which it passed,
+//   and every link of the form is flagged `in_form`.  Changing the `next` of
+//   a flagged node starts a new epoch (note_relink), which forgets every form
+//   that passed.  (A form's head is never changed after it is built.)
+// - A link of a list of bindings (made only by assign_binding, and never seen
+//   by author code) keeps the serial of the identifier its binding names, so
+//   that a search of the bindings compares one number per link.
 struct Node {
   std::uint8_t type;
   std::uint8_t slot;  // index in its block, to find the block
   std::uint8_t mark;
   std::uint8_t in_form;       // a link of a form whose argument count is remembered
-  std::uint32_t arity_stamp;  // the epoch in which the form passed; 0 when never
+  std::uint32_t tag;    // a call form: the epoch in which it passed (0: never);
+                        // a link of bindings: the serial of the bound identifier
   NodeValue value;
   Node* next;  // LIST_NODE only: the rest of the list
 };
@@ -105,7 +109,7 @@ inline Node* new_node() {
       ++b->nextfree;
       n.mark = FRESH_MARK;
       n.in_form = 0;
-      n.arity_stamp = 0;
+      n.tag = 0;
       n.value.raw = nullptr;
       n.next = nullptr;
       return &n;
@@ -172,6 +176,7 @@ struct idnode {
   std::uint32_t fold;
   std::uint32_t plural_folds[5];
   std::uint8_t word_kind;
+  std::uint32_t serial;  // unique to this entry, never 0
 };
 
 extern idnode* idtree;

@@ -94,20 +94,20 @@ TEST_F(Store, CollectionAfterGrowthOnlyAndAfterRewrite) {
 TEST_F(Store, ArityStampsClearedOnReuseAndOnEpochWrap) {
   Node* form = new_list(nil, nil);
   form->in_form = 1;
-  form->arity_stamp = arity_epoch;
+  form->tag = arity_epoch;
   collect_garbage(0);  // form was garbage
   Node* again = new_node();
   EXPECT_EQ(again, form);
   EXPECT_EQ(again->in_form, 0);
-  EXPECT_EQ(again->arity_stamp, 0u);
+  EXPECT_EQ(again->tag, 0u);
 
   Node* kept = new_list(nil, nil);
   arity_epoch = ARITY_EPOCH_LIMIT - 1;
-  kept->arity_stamp = arity_epoch;
+  kept->tag = arity_epoch;
   kept->in_form = 1;
   note_relink(kept);
   EXPECT_EQ(arity_epoch, 1u);
-  EXPECT_EQ(kept->arity_stamp, 0u);
+  EXPECT_EQ(kept->tag, 0u);
 }
 
 TEST_F(Store, IdentifierTable) {
