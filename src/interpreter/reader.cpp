@@ -1,8 +1,7 @@
 // reader.cpp - Lisp text to trees of nodes: one character of look-ahead,
 // tokens, and expressions built from tokens.
+#include <array>
 #include <cstring>
-#include <string_view>
-#include <unordered_map>
 
 #include "builtins/builtins.h"
 #include "interpreter/interpreter.h"
@@ -155,17 +154,43 @@ void get_token() {
            !(reader.thischar < 128 && is_special(reader.thischar)));
 }
 
-// The row of a built-in's name, or -1: a hash index over the sorted table,
-// built on first use, so that each token costs one hash instead of a binary
-// search of string comparisons.
+namespace {
+// A hash index over the table of built-ins, built on first use, keyed by the
+// same hash as the identifier table so that a token is hashed once for both.
+struct BuiltinIndex {
+  std::array<std::int16_t, 256> slots{};  // row + 1; 0 is empty
+  std::array<std::uint64_t, FUNCLIST_SIZE> hashes{};
+
+  BuiltinIndex() {
+    for (int row = 0; row < FUNCLIST_SIZE; ++row) {
+      const char* name = funclist[row].name;
+      hashes[row] = text_hash(name, std::strlen(name));
+      std::size_t i = hashes[row] & (slots.size() - 1);
+      while (slots[i] != 0) i = (i + 1) & (slots.size() - 1);
+      slots[i] = static_cast<std::int16_t>(row + 1);
+    }
+  }
+
+  int find(const char* text, std::size_t length, std::uint64_t hash) const {
+    for (std::size_t i = hash & (slots.size() - 1);; i = (i + 1) & (slots.size() - 1)) {
+      int row = slots[i] - 1;
+      if (row < 0) return -1;
+      const char* name = funclist[row].name;
+      if (hashes[row] == hash && std::strncmp(name, text, length) == 0 && name[length] == '\0') return row;
+    }
+  }
+};
+
+int find_function_num(const char* text, std::size_t length, std::uint64_t hash) {
+  static const BuiltinIndex index;
+  return index.find(text, length, hash);
+}
+}  // namespace
+
+// The row of a built-in's name, or -1.
 int find_function_num(const char* name) {
-  static const std::unordered_map<std::string_view, int> rows = [] {
-    std::unordered_map<std::string_view, int> m;
-    for (int i = 0; i < FUNCLIST_SIZE; ++i) m.emplace(funclist[i].name, i);
-    return m;
-  }();
-  auto found = rows.find(name);
-  return found == rows.end() ? -1 : found->second;
+  std::size_t length = std::strlen(name);
+  return find_function_num(name, length, text_hash(name, length));
 }
 
 Node* quoter(Node* expression) {
@@ -183,11 +208,15 @@ Node* parse_lisp() {
   const std::string& tok = reader.token;
   unsigned char first = tok.empty() ? 0 : static_cast<unsigned char>(tok[0]);
   if (!(first < 128 && is_special(first))) {
-    int index = find_function_num(tok.c_str());
+    // A token is taken up to its first NUL, and hashed once for both tables.
+    const char* text = tok.c_str();
+    std::size_t length = std::strlen(text);
+    std::uint64_t hash = text_hash(text, length);
+    int index = find_function_num(text, length, hash);
     if (index >= 0) return new_funcnode(index);
     if (tok == "nil") return nil;
-    if (is_integer(tok.c_str())) return new_number(str2int(tok.c_str()));
-    return new_idname(find_idstring(tok));
+    if (is_integer(text)) return new_number(str2int(text));
+    return new_idname(find_idstring(text, length, hash));
   }
   if (tok == "(") {
     Node* head = nil;

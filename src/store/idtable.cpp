@@ -2,8 +2,6 @@
 // interned once, in an unbalanced tree whose shape dumpids shows.
 #include <cstring>
 #include <new>
-#include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "store/store.h"
@@ -12,15 +10,63 @@ namespace vosas {
 
 idnode* idtree = nullptr;
 
+std::uint64_t text_hash(const char* text, std::size_t length) {
+  std::uint64_t h = 0xcbf29ce484222325u;  // FNV-1a
+  for (std::size_t i = 0; i < length; ++i) {
+    h ^= static_cast<unsigned char>(text[i]);
+    h *= 0x100000001b3u;
+  }
+  return h;
+}
+
 namespace {
 // Hash index beside the tree: look-ups of known texts skip the tree walk.
 // New texts still walk the tree, so its shape is exactly as specified.
-std::unordered_map<std::string_view, idnode*>& id_index() {
-  static std::unordered_map<std::string_view, idnode*> index;
+// Open addressing over a power-of-two table, at most half full; each entry
+// keeps its text's hash, so a probe compares texts only on a hash match.
+struct IdIndex {
+  std::vector<idnode*> slots = std::vector<idnode*>(1024, nullptr);
+  std::size_t count = 0;
+
+  idnode* find(const char* text, std::size_t length, std::uint64_t hash) const {
+    std::size_t mask = slots.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+      idnode* e = slots[i];
+      if (e == nullptr) return nullptr;
+      if (e->hash == hash && e->length == length && std::memcmp(e->text, text, length) == 0) return e;
+    }
+  }
+
+  void place(idnode* e) {
+    std::size_t mask = slots.size() - 1;
+    std::size_t i = e->hash & mask;
+    while (slots[i] != nullptr) i = (i + 1) & mask;
+    slots[i] = e;
+  }
+
+  void add(idnode* e) {
+    if (2 * (count + 1) > slots.size()) {
+      std::vector<idnode*> old(slots.size() * 2, nullptr);
+      old.swap(slots);
+      for (idnode* x : old)
+        if (x != nullptr) place(x);
+    }
+    place(e);
+    ++count;
+  }
+
+  void clear() {
+    slots.assign(1024, nullptr);
+    count = 0;
+  }
+};
+
+IdIndex& id_index() {
+  static IdIndex index;
   return index;
 }
 
-idnode* make_entry(const char* text, std::size_t length) {
+idnode* make_entry(const char* text, std::size_t length, std::uint64_t hash) {
   idnode* e = new_idnode();
   char* copy = new (std::nothrow) char[length + 1];
   if (copy == nullptr) fatal("Error: new_string(): failure to allocate enough memory\n");
@@ -28,7 +74,8 @@ idnode* make_entry(const char* text, std::size_t length) {
   copy[length] = '\0';
   e->text = copy;
   e->length = length;
-  id_index().emplace(std::string_view(copy, length), e);
+  e->hash = hash;
+  id_index().add(e);
   return e;
 }
 
@@ -42,27 +89,32 @@ int compare_text(const char* a, std::size_t alen, const idnode* e) {
   return alen < e->length ? -1 : 1;
 }
 
-idnode* intern(const char* text, std::size_t length) {
-  auto& index = id_index();
-  auto found = index.find(std::string_view(text, length));
-  if (found != index.end()) return found->second;
+}  // namespace
+
+idnode* find_idstring(const char* text, std::size_t length, std::uint64_t hash) {
+  if (idnode* known = id_index().find(text, length, hash)) return known;
   if (idtree == nullptr) {
-    idtree = make_entry(text, length);
+    idtree = make_entry(text, length, hash);
     return idtree;
   }
   idnode* e = idtree;
   for (;;) {
     int c = compare_text(text, length, e);
     if (c < 0) {
-      if (e->left == nullptr) return e->left = make_entry(text, length);
+      if (e->left == nullptr) return e->left = make_entry(text, length, hash);
       e = e->left;
     } else if (c > 0) {
-      if (e->right == nullptr) return e->right = make_entry(text, length);
+      if (e->right == nullptr) return e->right = make_entry(text, length, hash);
       e = e->right;
     } else {
       return e;
     }
   }
+}
+
+namespace {
+idnode* intern(const char* text, std::size_t length) {
+  return find_idstring(text, length, text_hash(text, length));
 }
 }  // namespace
 
@@ -82,9 +134,10 @@ void clear_idtable() {
 }
 
 void release_idtable() {
-  for (auto& entry : id_index()) {
-    delete[] entry.second->text;
-    delete entry.second;
+  for (idnode* e : id_index().slots) {
+    if (e == nullptr) continue;
+    delete[] e->text;
+    delete e;
   }
   clear_idtable();
 }

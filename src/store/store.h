@@ -177,12 +177,17 @@ struct idnode {
   std::uint32_t plural_folds[5];
   std::uint8_t word_kind;
   std::uint32_t serial;  // unique to this entry, never 0
+  std::uint64_t hash;    // text_hash of the text
 };
 
 extern idnode* idtree;
 
+// The entry of a text, made if it is new.  Texts end at their first NUL.
 idnode* find_idstring(const char* text);
 idnode* find_idstring(const std::string& text);
+// The same for a text of known length (no NUL inside) and its text_hash.
+idnode* find_idstring(const char* text, std::size_t length, std::uint64_t hash);
+std::uint64_t text_hash(const char* text, std::size_t length);
 idnode* new_idnode();
 void clear_idtable();  // empties the table (start-up)
 void dump_idnodes();
