@@ -155,8 +155,7 @@ Node* set_function(Node* form, int* escape) {
   Node* binding = find_binding(name->value.id);
   if (binding != nil) {
     note_rewrite();
-    note_relink(binding);
-    binding->next = value;
+    relink(binding, value);
   } else {
     assign_global(name->value.id, value);
   }
@@ -185,8 +184,7 @@ Node* function_function(Node* form, int*) {
   Node* existing = find_function(name->value.id);
   if (existing != nil) {
     note_rewrite();
-    note_relink(existing);
-    existing->next = definition;
+    relink(existing, definition);
   } else {
     functions = assign_binding(name->value.id, definition, functions);
     name->value.id->function_binding = functions->value.list;

@@ -17,12 +17,8 @@ Node* drop_cyclic_supers(object* c, Node* classes, Node* form) {
     object* super = cell->value.list->value.obj;
     if (class_reaches(super, c)) {
       func_warning("(class ...): class %s cannot be its own superclass", super->name->text, form);
-      if (prev == nil) {
-        head = cell->next;
-      } else {
-        note_relink(prev);
-        prev->next = cell->next;
-      }
+      if (prev == nil) head = cell->next;
+      else relink(prev, cell->next);
     } else {
       prev = cell;
     }
@@ -59,6 +55,9 @@ Node* class_function(Node* form, int*) {
   c->classes = drop_cyclic_supers(c, make_class_list(nth_arg(form, 2)), form);
   c->properties = nth_arg(form, 3);
   c->methods = nth_arg(form, 4);
+  flag_record_list(c->properties);
+  flag_record_list(c->methods);
+  forget_lookups();
   return name;
 }
 
@@ -89,6 +88,9 @@ Node* object_function(Node* form, int*) {
   o->classes = make_class_list(nth_arg(form, 3));
   o->properties = nth_arg(form, 4);
   o->methods = nth_arg(form, 5);
+  flag_record_list(o->properties);
+  flag_record_list(o->methods);
+  forget_lookups();
   return name;
 }
 
@@ -141,10 +143,12 @@ Node* setprop_function(Node* form, int* escape) {
   world_changed();
   if (entry != nil) {
     note_rewrite();
-    note_relink(entry);
-    entry->next = value;
+    relink(entry, value);
+  } else {
+    o->properties = new_list(new_list(name, value), o->properties);
+    flag_record_list(o->properties);
+    forget_lookups();
   }
-  else o->properties = new_list(new_list(name, value), o->properties);
   return name;
 }
 
@@ -177,9 +181,9 @@ Node* delprop_function(Node* form, int* escape) {
       note_rewrite();
       if (prev == nil) {
         o->properties = cell->next;
+        forget_lookups();
       } else {
-        note_relink(prev);
-        prev->next = cell->next;
+        relink(prev, cell->next);
       }
       return entry->value.list;
     }

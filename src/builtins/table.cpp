@@ -137,7 +137,8 @@ bool check_arguments(const funcrow& row, Node* form) {
   int count = 0;
   Node* cell = form->next;
   for (; is_list(cell); cell = cell->next) ++count;
-  if (cell != nil) {
+  bool dotted = cell != nil;
+  if (dotted) {
     func_warning("cannot use dotted pairs with built-in functions", nullptr, form);
     count = 0;
   }
@@ -149,9 +150,11 @@ bool check_arguments(const funcrow& row, Node* form) {
     func_warning("the %s function given incorrect number of arguments", row.name, form);
     return false;
   }
-  form->in_form = 1;
-  for (cell = form->next; cell != nil; cell = cell->next) cell->in_form = 1;
-  form->tag = arity_epoch;
+  if (!dotted) {  // a dotted call is warned about every time
+    form->flags |= FORM_LINK;
+    for (cell = form->next; cell != nil; cell = cell->next) cell->flags |= FORM_LINK;
+    form->tag = arity_epoch;
+  }
   return true;
 }
 }  // namespace

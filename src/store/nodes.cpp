@@ -88,7 +88,7 @@ Node* new_node_scan() {
       if (n.mark != live_mark) {
         freeblock->nextfree = i + 1;
         n.mark = FRESH_MARK;
-        n.in_form = 0;
+        n.flags = 0;
         n.tag = 0;
         n.value.raw = nullptr;
         n.next = nullptr;
@@ -109,8 +109,25 @@ void forget_arities() {
   if (++arity_epoch < ARITY_EPOCH_LIMIT) return;
   for (block* b = firstblock; b != nullptr; b = b->next)
     for (Node& n : b->nodes)
-      if (n.in_form) n.tag = 0;
+      if (n.flags & FORM_LINK) n.tag = 0;
   arity_epoch = 1;
+}
+
+std::uint64_t record_lists_version = 1;
+
+// Stops at a link already flagged: every link after it is flagged too.
+void flag_record_list(Node* list) {
+  for (Node* cell = list; is_list(cell) && (cell->flags & RECORD_LINK) == 0; cell = cell->next)
+    cell->flags |= RECORD_LINK;
+}
+
+void relink_flagged(Node* cell, Node* next) {
+  if (cell->flags & FORM_LINK) forget_arities();
+  cell->next = next;
+  if (cell->flags & RECORD_LINK) {
+    forget_lookups();
+    flag_record_list(next);
+  }
 }
 
 Node* new_stringnode(idnode* id) {
@@ -149,6 +166,7 @@ void release_blocks() {
   firstblock = freeblock = nullptr;
   live_mark = 1;
   arity_epoch = 1;
+  forget_lookups();
   nodes_rewritten = true;
   totalnodes = nodetally = totalused = 0;
   gcsize = DEFAULT_GCSIZE;

@@ -42,6 +42,7 @@ std::uint64_t world_version = 1;
 
 object* new_object() {
   world_changed();
+  forget_lookups();  // a record given back may be handed out again
   object* o;
   if (freeobjects != nullptr) {
     o = freeobjects;
@@ -60,6 +61,7 @@ object* new_object() {
 // its own stack, since a tree can be as deep as author code makes it.
 void free_object(object* o) {
   world_changed();
+  forget_lookups();
   note_rewrite();
   struct Step { object* r; bool release; };
   std::vector<Step> todo{{o, false}};

@@ -44,22 +44,30 @@ union NodeValue {
 // value, so it never has to clear the marks of every node first (except
 // when the values wrap around, once every 255 collections).
 //
-// Two facts live in what would otherwise be padding, in `tag`:
+// Facts kept for speed live in what would otherwise be padding, in `flags`
+// and `tag`:
 // - A call of a built-in whose argument count was found right is not counted
 //   again on every call: the call form keeps the epoch in which it passed,
-//   and every link of the form is flagged `in_form`.  Changing the `next` of
-//   a flagged node starts a new epoch (note_relink), which forgets every form
-//   that passed.  (A form's head is never changed after it is built.)
+//   and every link of the form is flagged FORM_LINK.  Changing the `next` of
+//   such a node (relink) starts a new epoch, which forgets every form that
+//   passed.  (A form's head is never changed after it is built.)
+// - Every link of a property or method list of an object or class is
+//   flagged RECORD_LINK, and so is every link after a flagged one; changing
+//   the `next` of a flagged link forgets the remembered look-ups of
+//   inherited properties and methods (see find_property).
 // - A link of a list of bindings (made only by assign_binding, and never seen
 //   by author code) keeps the serial of the identifier its binding names, so
 //   that a search of the bindings compares one number per link.
+inline constexpr std::uint8_t FORM_LINK = 1;
+inline constexpr std::uint8_t RECORD_LINK = 2;
+
 struct Node {
   std::uint8_t type;
   std::uint8_t slot;  // index in its block, to find the block
   std::uint8_t mark;
-  std::uint8_t in_form;       // a link of a form whose argument count is remembered
-  std::uint32_t tag;    // a call form: the epoch in which it passed (0: never);
-                        // a link of bindings: the serial of the bound identifier
+  std::uint8_t flags;  // FORM_LINK, RECORD_LINK
+  std::uint32_t tag;   // a call form: the epoch in which it passed (0: never);
+                       // a link of bindings: the serial of the bound identifier
   NodeValue value;
   Node* next;  // LIST_NODE only: the rest of the list
 };
@@ -108,7 +116,7 @@ inline Node* new_node() {
       nodetally = static_cast<std::int32_t>(static_cast<std::uint32_t>(nodetally) + 1u);
       ++b->nextfree;
       n.mark = FRESH_MARK;
-      n.in_form = 0;
+      n.flags = 0;
       n.tag = 0;
       n.value.raw = nullptr;
       n.next = nullptr;
@@ -285,9 +293,20 @@ inline void note_rewrite() { nodes_rewritten = true; }
 extern std::uint32_t arity_epoch;
 inline constexpr std::uint32_t ARITY_EPOCH_LIMIT = 0xffffffffu;
 void forget_arities();
-// Called before the `next` of an existing node is changed.
-inline void note_relink(const Node* cell) {
-  if (cell->in_form) forget_arities();
+
+// The version of the property and method lists of all objects and classes:
+// a remembered inherited look-up is good while it is unchanged.
+extern std::uint64_t record_lists_version;
+inline void forget_lookups() { ++record_lists_version; }
+// Flags the links of a list that has become an object's or class's property
+// or method list (see Node).
+void flag_record_list(Node* list);
+
+void relink_flagged(Node* cell, Node* next);
+// Every change of the `next` of a node after it was built goes through here.
+inline void relink(Node* cell, Node* next) {
+  if (cell->flags != 0) relink_flagged(cell, next);
+  else cell->next = next;
 }
 void mark_list(Node* n);
 void mark_object(object* o);

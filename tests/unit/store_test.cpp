@@ -93,19 +93,19 @@ TEST_F(Store, CollectionAfterGrowthOnlyAndAfterRewrite) {
 // one match again.
 TEST_F(Store, ArityStampsClearedOnReuseAndOnEpochWrap) {
   Node* form = new_list(nil, nil);
-  form->in_form = 1;
+  form->flags = FORM_LINK;
   form->tag = arity_epoch;
   collect_garbage(0);  // form was garbage
   Node* again = new_node();
   EXPECT_EQ(again, form);
-  EXPECT_EQ(again->in_form, 0);
+  EXPECT_EQ(again->flags, 0);
   EXPECT_EQ(again->tag, 0u);
 
   Node* kept = new_list(nil, nil);
   arity_epoch = ARITY_EPOCH_LIMIT - 1;
   kept->tag = arity_epoch;
-  kept->in_form = 1;
-  note_relink(kept);
+  kept->flags = FORM_LINK;
+  relink(kept, nil);
   EXPECT_EQ(arity_epoch, 1u);
   EXPECT_EQ(kept->tag, 0u);
 }
