@@ -11,6 +11,9 @@ object* find_class(idnode* name);
 int is_subclass(Node* classes, idnode* name);
 Node* make_class_list(Node* names);
 Node* find_property(object* o, idnode* name);
+// find_property without remembering the answer, for walks that ask about
+// every object in turn and would only push out the answers worth keeping.
+Node* search_property(object* o, idnode* name);
 Node* find_prop_rec(object* r, idnode* name);
 Node* find_method(object* o, idnode* name);
 Node* find_meth_rec(object* r, idnode* name);

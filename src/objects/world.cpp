@@ -189,6 +189,7 @@ Node* remembered(object* o, idnode* name) {
 }  // namespace
 
 Node* find_property(object* o, idnode* name) { return remembered<find_prop_rec>(o, name); }
+Node* search_property(object* o, idnode* name) { return inherited<find_prop_rec>(o, name); }
 Node* find_method(object* o, idnode* name) { return remembered<find_meth_rec>(o, name); }
 
 bool is_inside(object* o, object* ancestor) {

@@ -96,14 +96,14 @@ void reset_word_caches() { fold_table().clear(); }
 
 namespace {
 int match_word_uncached(idnode* word, object* o) {
-  Node* nouns = find_property(o, nounid);
+  Node* nouns = search_property(o, nounid);
   if (nouns != nil) {
     for (Node* cell = nouns->next; is_list(cell); cell = cell->next) {
       idnode* noun = word_entry(cell->value.list);
       if (noun != nullptr && match_plurality(noun, word)) return 1;
     }
   }
-  Node* adjectives = find_property(o, adjid);
+  Node* adjectives = search_property(o, adjid);
   if (adjectives != nil) {
     for (Node* cell = adjectives->next; is_list(cell); cell = cell->next) {
       idnode* adjective = word_entry(cell->value.list);
