@@ -21,7 +21,7 @@ std::uint64_t text_hash(const char* text, std::size_t length) {
 
 namespace {
 // Hash index beside the tree: look-ups of known texts skip the tree walk.
-// New texts still walk the tree, so its shape is exactly as specified.
+// New texts still walk the tree, so its shape is the same as without the index.
 // Open addressing over a power-of-two table, at most half full; each entry
 // keeps its text's hash, so a probe compares texts only on a hash match.
 struct IdIndex {
