@@ -110,7 +110,7 @@ void get_token() {
   stringtoken = 0;
   if (reader.thischar == -1) return;
   if (reader.thischar < 128 && is_special(reader.thischar)) {
-    reader.token.push_back(static_cast<char>(reader.thischar));
+    reader.token.assign(1, static_cast<char>(reader.thischar));
     advance();
     return;
   }
