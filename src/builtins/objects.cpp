@@ -88,9 +88,8 @@ Node* object_function(Node* form, int*) {
   o->classes = make_class_list(nth_arg(form, 3));
   o->properties = nth_arg(form, 4);
   o->methods = nth_arg(form, 5);
-  flag_record_list(o->properties);
+  flag_record_list(o->properties);  // new_object has already forgotten the look-ups
   flag_record_list(o->methods);
-  forget_lookups();
   return name;
 }
 

@@ -137,24 +137,24 @@ Node* inherited(object* o, idnode* name) {
     if (is_list(classes->next)) break;
     r = classes->value.list->value.obj;
   }
+  // r was searched and taken off the queue: only its classes are to come.
   object* queue[CLASS_QUEUE_SLOTS];
-  queue[1] = r;  // searched already: only its classes are still to come
-  int h = 0;
+  int h = 1;
   int t = 2;
-  bool searched = true;
-  while ((h + 1) % CLASS_QUEUE_SLOTS != t) {
-    h = (h + 1) % CLASS_QUEUE_SLOTS;
-    r = queue[h];
-    if (!searched) {
-      Node* found = own(r, name);
-      if (found != nil) return found;
-    }
-    searched = false;
-    for (Node* cell = r->classes; is_list(cell); cell = cell->next) {
+  auto push_classes = [&](object* from) {
+    for (Node* cell = from->classes; is_list(cell); cell = cell->next) {
       queue[t] = cell->value.list->value.obj;
       t = (t + 1) % CLASS_QUEUE_SLOTS;
       if (t == h) fatal("Error: class queue overloaded, too many classes\n");
     }
+  };
+  push_classes(r);
+  while ((h + 1) % CLASS_QUEUE_SLOTS != t) {
+    h = (h + 1) % CLASS_QUEUE_SLOTS;
+    r = queue[h];
+    Node* found = own(r, name);
+    if (found != nil) return found;
+    push_classes(r);
   }
   return nil;
 }

@@ -303,7 +303,8 @@ inline void forget_lookups() { ++record_lists_version; }
 void flag_record_list(Node* list);
 
 void relink_flagged(Node* cell, Node* next);
-// Every change of the `next` of a node after it was built goes through here.
+// A change of the `next` of a node that author code can reach goes through
+// here; the evaluator's own frames are relinked directly.
 inline void relink(Node* cell, Node* next) {
   if (cell->flags != 0) relink_flagged(cell, next);
   else cell->next = next;
