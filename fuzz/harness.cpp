@@ -49,6 +49,7 @@ void run_system(const std::vector<const char*>& args, const std::uint8_t* input,
   if (stdin == nullptr) std::abort();
   char here;
   vosas::stack_floor = reinterpret_cast<std::uintptr_t>(&here) - STACK_BUDGET;
+  vosas::stack_top = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
   vosas::work_budget = WORK_PER_RUN;
   std::vector<char*> argv;
   for (const char* a : args) argv.push_back(const_cast<char*>(a));
@@ -58,6 +59,7 @@ void run_system(const std::vector<const char*>& args, const std::uint8_t* input,
   } catch (const vosas::WorkLimit&) {
   }
   vosas::work_budget = 0;
+  vosas::stack_top = 0;
   std::fflush(stdout);
   std::fclose(stdin);
   stdin = saved_stdin;

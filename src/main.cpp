@@ -20,6 +20,7 @@ void* run_interpreter(void* arg) {
   char here;
   vosas::stack_floor =
       reinterpret_cast<std::uintptr_t>(&here) - vosas::RECURSION_STACK_BYTES;
+  vosas::stack_top = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
   Run* run = static_cast<Run*>(arg);
   run->status = vosas::vosas_main(run->argc, run->argv);
   return nullptr;
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
   std::size_t size = 8u << 20;
   if (getrlimit(RLIMIT_STACK, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) size = limit.rlim_cur;
   std::uintptr_t top = reinterpret_cast<std::uintptr_t>(&here);
+  vosas::stack_top = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
   vosas::stack_floor = size > 2 * vosas::STACK_SAFETY_MARGIN ? top - (size - vosas::STACK_SAFETY_MARGIN) : top - size / 2;
   return vosas::vosas_main(argc, argv);
 }

@@ -50,6 +50,7 @@ Node* list_function(Node* form, int* escape) {
 Node* append_function(Node* form, int* escape) {
   const char* bad = "(append ...): argument is not a proper list";
   std::vector<Node*> lists;  // the non-nil list values, in order
+  HoldNodes hold(mark_node_vector, &lists);
   Node* tail = nil;
   for (Node* args = form->next; is_list(args); args = args->next) {
     Node* v = eval_fast(args->value.list, escape);

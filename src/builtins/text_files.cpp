@@ -127,7 +127,7 @@ Node* dumpids_function(Node*, int*) {
 }
 
 Node* collect_function(Node*, int*) {
-  nodetally = gcsize;
+  request_collection();
   return nil;
 }
 

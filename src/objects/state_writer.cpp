@@ -63,6 +63,7 @@ Node* form_of(int row, Node* rest) { return new_list(new_funcnode(row), rest); }
 // arguments of their own, so that spawn collects them into the list again.
 Node* save_spawner(daemon* d) {
   std::vector<Node*> bindings;
+  HoldNodes hold(mark_node_vector, &bindings);
   for (Node* b = d->bindings; is_list(b); b = b->next) bindings.push_back(b->value.list);
   Node* args = nil;
   Node* last = nil;

@@ -4,9 +4,29 @@
 // collection found in use has changed since, only the nodes handed out since
 // are marked: the same nodes end up in use, at a cost that follows what was
 // added, not the size of the world (loading a game file is such a run).
+#include <cstring>
 #include <vector>
 
 #include "store/store.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VOSAS_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VOSAS_ASAN 1
+#endif
+#endif
+
+#ifdef VOSAS_ASAN
+// The scan of the machine stack needs every local variable on the machine
+// stack; AddressSanitizer's detection of use after return moves them to
+// frames of its own.
+extern "C" const char* __asan_default_options() { return "detect_stack_use_after_return=0"; }
+extern "C" void* __asan_get_current_fake_stack();
+#define VOSAS_NO_ASAN __attribute__((no_sanitize("address")))
+#else
+#define VOSAS_NO_ASAN
+#endif
 
 namespace vosas {
 
@@ -15,6 +35,19 @@ namespace {
 // as deep as author code likes cannot exhaust the machine stack; the vector
 // keeps its capacity from one collection to the next.
 std::vector<Node*> mark_stack;
+
+#ifdef VOSAS_CHECK_COLLECTOR
+constexpr std::uint8_t SPOILED_NODE = 0xEE;  // see spoil_free_nodes
+bool reclaiming = false;
+// A collection that reaches a spoiled node found one that a reclaim took
+// although it was still in use.
+void check_not_spoiled(const Node* n) {
+  if (n->type == SPOILED_NODE && !reclaiming)
+    fatal("Error: collector check: a reclaim gave back a node still in use\n");
+}
+#else
+void check_not_spoiled(const Node*) {}
+#endif
 
 // Marks everything reachable from the pending structures.  The mark value is
 // kept in a local: stores through node pointers could otherwise alias it and
@@ -29,6 +62,7 @@ void mark_pending() {
     // stack to be walked): stopping there ends cycles and gives the same
     // marks and counts as walking it again.
     while (n != nil && n->mark != live) {
+      check_not_spoiled(n);
       n->mark = live;
       ++block_of(n)->used;
       if (n->type != LIST_NODE) break;
@@ -37,6 +71,7 @@ void mark_pending() {
         if (element->type == LIST_NODE) {
           mark_stack.push_back(element);
         } else {
+          check_not_spoiled(element);
           element->mark = live;
           ++block_of(element)->used;
         }
@@ -163,7 +198,130 @@ void check_against_full_collection() {
 #endif
 }  // namespace
 
+namespace {
+// The store's size as reported: its size at the last collection, the free
+// slots it had then, and how far nodetally was moved by request_collection.
+std::int64_t reported_base = 0;
+std::int64_t free_base = 0;
+std::uint32_t tally_shift = 0;
+// The nodes handed out since the last collection when the last collection
+// or reclaim ran, and how many it found in use.
+std::uint32_t handed_at_reclaim = 0;
+std::uint32_t found_at_reclaim = 0;
+
+std::uint32_t handed_since_collection() { return static_cast<std::uint32_t>(nodetally) - tally_shift; }
+}  // namespace
+
+void reset_store_counts() {
+  reported_base = NODES_PER_BLOCK;
+  free_base = NODES_PER_BLOCK;
+  totalnodes = NODES_PER_BLOCK;
+  tally_shift = 0;
+  handed_at_reclaim = 0;
+  found_at_reclaim = 0;
+  held_nodes_top = nullptr;
+}
+
+// A store that never reclaimed would hold as many blocks as it could not
+// avoid; a count beyond 32 bits would long have exhausted the memory of
+// such a store, so the figure stops there.
+std::int32_t count_total_nodes() {
+  std::int64_t handed = handed_since_collection();
+  std::int64_t total = reported_base;
+  if (handed > free_base) total += (handed - free_base + NODES_PER_BLOCK - 1) / NODES_PER_BLOCK * NODES_PER_BLOCK;
+  return total > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(total);
+}
+
+void request_collection() {
+  tally_shift += static_cast<std::uint32_t>(gcsize) - static_cast<std::uint32_t>(nodetally);
+  nodetally = gcsize;
+}
+
+std::uintptr_t stack_top = 0;
+std::uint32_t reclaim_minimum = DEFAULT_RECLAIM_MINIMUM;
+held_nodes* held_nodes_top = nullptr;
+
+void mark_node_vector(const void* nodes) {
+  for (Node* n : *static_cast<const std::vector<Node*>*>(nodes)) mark_list(n);
+}
+
+bool reclaim_due() {
+  if (stack_top == 0) return false;
+#ifdef VOSAS_ASAN
+  if (__asan_get_current_fake_stack() != nullptr) return false;
+#endif
+  std::uint32_t since = handed_since_collection() - handed_at_reclaim;
+  return since >= reclaim_minimum && since >= found_at_reclaim;
+}
+
+namespace {
+// Every word from the running frame up to stack_top that points into a
+// block keeps its node, whatever the word really is: a node pointer in a
+// local variable or a saved register, or a number that happens to look like
+// one (which only keeps a node longer than needed).
+VOSAS_NO_ASAN __attribute__((noinline)) void mark_stack_words() {
+  char here;
+  std::uintptr_t word_size = sizeof(std::uintptr_t);
+  std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(&here) + word_size - 1) & ~(word_size - 1);
+  for (std::uintptr_t p = from; p + word_size <= stack_top; p += word_size) {
+    std::uintptr_t word;
+    __builtin_memcpy(&word, reinterpret_cast<const void*>(p), sizeof word);
+    Node* n = node_at(word);
+    if (n != nil) push_pending(n);
+  }
+  mark_pending();
+}
+
+// The callee-saved registers are stored in this frame, below which the scan
+// starts, so a node pointer that lives only in a register is seen too.
+__attribute__((noinline)) void mark_machine_stack() {
+  __builtin_unwind_init();
+  mark_stack_words();
+}
+
+#ifdef VOSAS_CHECK_COLLECTOR
+// Builds made for testing spoil every free node after a reclaim, so that
+// code still reading one it should not meets an impossible node.
+void spoil_free_nodes() {
+  for (block* b = firstblock; b != nullptr; b = b->next)
+    for (Node& n : b->nodes)
+      if (n.mark != live_mark) {
+        n.type = SPOILED_NODE;
+        n.value.raw = reinterpret_cast<void*>(std::uintptr_t{16});
+        n.next = reinterpret_cast<Node*>(std::uintptr_t{16});
+      }
+}
+#endif
+}  // namespace
+
+void reclaim_garbage() {
+  std::int32_t reported_used = totalused;
+#ifdef VOSAS_CHECK_COLLECTOR
+  reclaiming = true;
+#endif
+  mark_all();
+  mark_records();
+  mark_id_bindings();
+  for (Node* bind : {warningbind, debugbind, garbmesgbind, selfbind, truebind}) mark_list(bind);
+  for (Node* bind : parserbindlist) mark_list(bind);
+  for (held_nodes* h = held_nodes_top; h != nullptr; h = h->below) h->mark(h->owner);
+  mark_machine_stack();
+  count_used_slots();
+  freeblock = firstblock;
+#ifdef VOSAS_CHECK_COLLECTOR
+  spoil_free_nodes();
+  reclaiming = false;
+#endif
+  handed_at_reclaim = handed_since_collection();
+  found_at_reclaim = static_cast<std::uint32_t>(totalused);
+  totalused = reported_used;
+  // The next collection cannot trust the marks of the last one.
+  nodes_rewritten = true;
+  forget_lookups();
+}
+
 void collect_garbage(int verbose) {
+  totalnodes = count_total_nodes();
   nodetally = 0;
   if (verbose) out("Collecting Garbage\n");
   bool only_fresh = !nodes_rewritten && locals == locals_at_last_collection;
@@ -176,6 +334,11 @@ void collect_garbage(int verbose) {
   freeblock = firstblock;
   nodes_rewritten = false;
   locals_at_last_collection = locals;
+  reported_base = totalnodes;
+  free_base = totalnodes - totalused;
+  tally_shift = 0;
+  handed_at_reclaim = 0;
+  found_at_reclaim = static_cast<std::uint32_t>(totalused);
   if (verbose) {
     std::fprintf(stdout, "Total nodes: %d, Used: %d, Free: %d, Usage: %f\n", totalnodes, totalused,
                  totalnodes - totalused,

@@ -133,6 +133,14 @@ void clear_idtable() {
   idtree = nullptr;
 }
 
+void mark_id_bindings() {
+  for (idnode* e : id_index().slots) {
+    if (e == nullptr) continue;
+    mark_list(e->global_binding);
+    mark_list(e->function_binding);
+  }
+}
+
 void release_idtable() {
   for (idnode* e : id_index().slots) {
     if (e == nullptr) continue;

@@ -45,11 +45,27 @@ block* allocate_block() {
 }
 }  // namespace
 
+// Blocks are carved one after another from the start of each chunk; only
+// the last chunk has blocks not yet carved.
+Node* node_at(std::uintptr_t address) {
+  for (std::size_t c = 0; c < chunks.size(); ++c) {
+    std::uintptr_t offset = address - reinterpret_cast<std::uintptr_t>(chunks[c]);
+    if (offset >= CHUNK_BYTES) continue;
+    std::size_t index = offset / sizeof(block);
+    std::size_t carved = c + 1 == chunks.size() ? BLOCKS_PER_CHUNK - blocks_left : BLOCKS_PER_CHUNK;
+    if (index >= carved) return nil;
+    std::size_t within = offset % sizeof(block);
+    if (within < offsetof(block, nodes) || within >= offsetof(block, nodes) + sizeof(block::nodes)) return nil;
+    block* b = static_cast<block*>(chunks[c]) + index;
+    return &b->nodes[(within - offsetof(block, nodes)) / sizeof(Node)];
+  }
+  return nil;
+}
+
 // Blocks are never given back: the chain only grows, at its end.
 void new_block() {
   block* b = allocate_block();
   if (b == nullptr) fatal("Error: new_block(): failure to allocate enough memory\n");
-  totalnodes += NODES_PER_BLOCK;
   // One copy of a prepared block of free nodes, each knowing its slot,
   // instead of setting the nodes one by one.
   static const auto fresh_nodes = [] {
@@ -96,7 +112,13 @@ Node* new_node_scan() {
       }
     }
     freeblock->nextfree = NODES_PER_BLOCK;
-    if (freeblock->next == nullptr) new_block();
+    if (freeblock->next == nullptr) {
+      if (reclaim_due()) {
+        reclaim_garbage();  // starts the scan again at the first block
+        continue;
+      }
+      new_block();
+    }
     freeblock = freeblock->next;
   }
 }
@@ -169,6 +191,7 @@ void release_blocks() {
   forget_lookups();
   nodes_rewritten = true;
   totalnodes = nodetally = totalused = 0;
+  reset_store_counts();
   gcsize = DEFAULT_GCSIZE;
 }
 

@@ -190,6 +190,24 @@ void free_parsy(parsy* p) {
   }
 }
 
+// Given-back records are marked too: stale references to them may still be
+// read until the next collection, as they could be without reclaiming.
+void mark_records() {
+  for (object* o : all_objects) {
+    mark_list(o->classes);
+    mark_list(o->properties);
+    mark_list(o->methods);
+  }
+  for (action* a : all_actions) {
+    mark_list(a->patterns);
+    mark_list(a->condition);
+    mark_list(a->code);
+  }
+  for (daemon* d : all_daemons) mark_list(d->bindings);
+  for (parsy* p : all_parsy)
+    for (Node* n : p->objects) mark_list(n);
+}
+
 void release_pools() {
   for (object* o : all_objects) delete o;
   for (action* a : all_actions) delete a;

@@ -45,6 +45,7 @@ void initialize_memory() {
   nodetally = 0;
   nodes_rewritten = true;
   new_block();
+  reset_store_counts();
   global = nil;
 
   objectroot = new_object();

@@ -100,12 +100,26 @@ inline bool in_use(const Node* n) {
 extern block* firstblock;
 extern block* freeblock;
 extern std::int32_t nodetally;
-extern std::int32_t totalnodes;
+extern std::int32_t totalnodes;  // as the last collection reported it
 extern std::int32_t totalused;
 extern std::int32_t gcsize;
 
 Node* new_node_scan();  // the allocator's scan past the current slot
 void new_block();
+
+// The size of the store as the collector's statistics report it: the blocks
+// the store would hold had no node been handed out twice between two
+// collections, which is what reclaim_garbage (below) does.  After a
+// collection the store hands out its F free slots before it grows, one block
+// of 64 at a time, so after H more nodes it holds 64 * ceil((H - F) / 64)
+// more.
+std::int32_t count_total_nodes();
+// The built-in collect: the next safe point collects.  The jump of nodetally
+// is not counted as nodes handed out.
+void request_collection();
+
+// The node that contains an address, if the address lies in a block's nodes.
+Node* node_at(std::uintptr_t address);
 
 // Hands out a node: the next free slot of the current block, else the scan.
 inline Node* new_node() {
@@ -313,6 +327,64 @@ void mark_list(Node* n);
 void mark_object(object* o);
 void mark_action(action* a);
 void mark_daemon(daemon* d);
+
+// Reclaiming inside an evaluation.  A long evaluation (a deep recursion, a
+// big loop) would otherwise make the store grow by every node it hands out,
+// since collections run only between top-level forms.  When the store is
+// about to grow and enough nodes were handed out since the last collection
+// or reclaim, reclaim_garbage finds the nodes that nothing can reach any
+// more (from the roots, from every record, from the nodes held below, and
+// from any word on the machine stack that points into a block) and lets the
+// allocator hand them out again.  It writes nothing, and leaves nodetally,
+// totalused and the reported size of the store (count_total_nodes) as they
+// were: only the memory the process uses shows it.
+//
+// stack_top is the highest stack address of the code that runs the system
+// (0: reclaiming is off); everything from the running frame up to it is
+// scanned.
+extern std::uintptr_t stack_top;
+// Nodes handed out since the last collection or reclaim before the store
+// grows instead of reclaiming: at least this many, and at least as many as
+// the last one found in use.
+extern std::uint32_t reclaim_minimum;
+#ifdef VOSAS_CHECK_COLLECTOR
+// Builds made for testing reclaim as often as they can.
+inline constexpr std::uint32_t DEFAULT_RECLAIM_MINIMUM = NODES_PER_BLOCK;
+#else
+inline constexpr std::uint32_t DEFAULT_RECLAIM_MINIMUM = 1u << 16;
+#endif
+void reclaim_garbage();
+bool reclaim_due();  // the allocator is about to grow the store: reclaim first?
+// The counts behind count_total_nodes and reclaim_due, for a store of one
+// block (start-up).
+void reset_store_counts();
+// Marks every list held by a record of the pools, live or given back.
+void mark_records();
+// Marks the bindings the identifier table points at.
+void mark_id_bindings();
+
+// Nodes that running code keeps in a container on the heap, where the scan
+// of the machine stack cannot see them.  A HoldNodes lives on the stack for
+// as long as the container holds them; `mark` calls mark_list on each.
+struct held_nodes {
+  void (*mark)(const void* owner);
+  const void* owner;
+  held_nodes* below;
+};
+extern held_nodes* held_nodes_top;
+class HoldNodes {
+ public:
+  HoldNodes(void (*mark)(const void*), const void* owner) : held_{mark, owner, held_nodes_top} {
+    held_nodes_top = &held_;
+  }
+  ~HoldNodes() { held_nodes_top = held_.below; }
+  HoldNodes(const HoldNodes&) = delete;
+  HoldNodes& operator=(const HoldNodes&) = delete;
+
+ private:
+  held_nodes held_;
+};
+void mark_node_vector(const void* nodes);  // for a std::vector<Node*>
 
 // ---------------------------------------------------------------------------
 // Start-up environment

@@ -324,10 +324,19 @@ Node* run_code(Search& s, parsy* chosen) {
   int escape = 0;
   return evaluate(s.chosen->code, &escape);
 }
+
+// The recorded walks keep the phrase and the quantities they met in vectors.
+void mark_search(const void* owner) {
+  for (const ScanRecord& record : static_cast<const Search*>(owner)->scans) {
+    mark_list(record.words);
+    for (const ScanRecord::Hit& hit : record.hits) mark_list(hit.quantity);
+  }
+}
 }  // namespace
 
 Node* resolve_and_run(action* chosen, object* actor) {
   Search s{};
+  HoldNodes hold(mark_search, &s);
   s.chosen = chosen;
   matchedparsy = nullptr;
   struct Clear {

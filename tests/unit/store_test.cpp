@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "builtins/builtins.h"
 #include "interpreter/interpreter.h"
@@ -26,7 +27,7 @@ TEST_F(Store, StartUpCountsAndSecondBlock) {
   for (int i = 0; i < 12; ++i) last = new_node();
   ASSERT_NE(firstblock->next, nullptr);
   EXPECT_EQ(last, &firstblock->next->nodes[0]);
-  EXPECT_EQ(totalnodes, 128);
+  EXPECT_EQ(count_total_nodes(), 128);
 }
 
 TEST_F(Store, CollectionHandsOutLowestFreeSlotFirst) {
@@ -108,6 +109,38 @@ TEST_F(Store, ArityStampsClearedOnReuseAndOnEpochWrap) {
   relink(kept, nil);
   EXPECT_EQ(arity_epoch, 1u);
   EXPECT_EQ(kept->tag, 0u);
+}
+
+namespace {
+int count_blocks() {
+  int n = 0;
+  for (block* b = firstblock; b != nullptr; b = b->next) ++n;
+  return n;
+}
+}  // namespace
+
+// A reclaim keeps what a local variable or a hold points at, hands the rest
+// out again before the store grows, and changes none of the counts.
+TEST_F(Store, ReclaimKeepsWhatTheStackAndHoldsReach) {
+  struct StackTop {
+    StackTop() { stack_top = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)); }
+    ~StackTop() { stack_top = 0; }
+  } scan_from_here;
+  Node* volatile on_stack = new_list(new_number(7), nil);
+  std::vector<Node*> held{new_list(new_number(8), nil)};
+  HoldNodes hold(mark_node_vector, &held);
+  for (int i = 0; i < 1000; ++i) new_number(i);
+  const std::int32_t tally = nodetally;
+  const std::int32_t total = count_total_nodes();
+  const int blocks = count_blocks();
+  reclaim_garbage();
+  EXPECT_EQ(nodetally, tally);
+  EXPECT_EQ(count_total_nodes(), total);
+  for (int i = 0; i < 900; ++i) new_number(-1);
+  EXPECT_EQ(count_blocks(), blocks);
+  EXPECT_EQ(on_stack->value.list->value.number, 7);
+  EXPECT_EQ(held[0]->value.list->value.number, 8);
+  EXPECT_EQ(count_total_nodes(), 31 * 64);  // 53 + 4 + 1000 + 900 nodes, 64 at a time
 }
 
 TEST_F(Store, IdentifierTable) {
