@@ -267,9 +267,11 @@ VOSAS_NO_ASAN __attribute__((noinline)) void mark_stack_words() {
     std::uintptr_t word;
     __builtin_memcpy(&word, reinterpret_cast<const void*>(p), sizeof word);
     Node* n = node_at(word);
-    if (n != nil) push_pending(n);
+    if (n != nil && n->mark != live_mark) {
+      push_pending(n);
+      mark_pending();  // one at a time, so that the pending stack stays small
+    }
   }
-  mark_pending();
 }
 
 // The callee-saved registers are stored in this frame, below which the scan

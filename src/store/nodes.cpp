@@ -1,6 +1,7 @@
 // nodes.cpp - the node store: blocks of nodes handed out from a scan cursor.
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -27,7 +28,8 @@ namespace {
 // memory first.)
 constexpr std::size_t CHUNK_BYTES = std::size_t{2} << 20;
 constexpr std::size_t BLOCKS_PER_CHUNK = CHUNK_BYTES / sizeof(block);
-std::vector<void*> chunks;
+std::vector<void*> chunks;  // in the order they were mapped
+std::vector<std::uintptr_t> chunks_by_address;
 std::size_t blocks_left = 0;
 block* next_block = nullptr;
 
@@ -37,6 +39,8 @@ block* allocate_block() {
                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
     if (chunk == MAP_FAILED) return nullptr;
     chunks.push_back(chunk);
+    auto address = reinterpret_cast<std::uintptr_t>(chunk);
+    chunks_by_address.insert(std::upper_bound(chunks_by_address.begin(), chunks_by_address.end(), address), address);
     next_block = static_cast<block*>(chunk);
     blocks_left = BLOCKS_PER_CHUNK;
   }
@@ -46,20 +50,22 @@ block* allocate_block() {
 }  // namespace
 
 // Blocks are carved one after another from the start of each chunk; only
-// the last chunk has blocks not yet carved.
+// the newest chunk has blocks not yet carved.  The chunks are searched in
+// order of address, since the scan of the machine stack asks for every word.
 Node* node_at(std::uintptr_t address) {
-  for (std::size_t c = 0; c < chunks.size(); ++c) {
-    std::uintptr_t offset = address - reinterpret_cast<std::uintptr_t>(chunks[c]);
-    if (offset >= CHUNK_BYTES) continue;
-    std::size_t index = offset / sizeof(block);
-    std::size_t carved = c + 1 == chunks.size() ? BLOCKS_PER_CHUNK - blocks_left : BLOCKS_PER_CHUNK;
-    if (index >= carved) return nil;
-    std::size_t within = offset % sizeof(block);
-    if (within < offsetof(block, nodes) || within >= offsetof(block, nodes) + sizeof(block::nodes)) return nil;
-    block* b = static_cast<block*>(chunks[c]) + index;
-    return &b->nodes[(within - offsetof(block, nodes)) / sizeof(Node)];
-  }
-  return nil;
+  auto after = std::upper_bound(chunks_by_address.begin(), chunks_by_address.end(), address);
+  if (after == chunks_by_address.begin()) return nil;
+  std::uintptr_t start = *(after - 1);
+  std::uintptr_t offset = address - start;
+  if (offset >= CHUNK_BYTES) return nil;
+  std::size_t index = offset / sizeof(block);
+  std::size_t carved = start == reinterpret_cast<std::uintptr_t>(chunks.back()) ? BLOCKS_PER_CHUNK - blocks_left
+                                                                              : BLOCKS_PER_CHUNK;
+  if (index >= carved) return nil;
+  std::size_t within = offset % sizeof(block);
+  if (within < offsetof(block, nodes) || within >= offsetof(block, nodes) + sizeof(block::nodes)) return nil;
+  block* b = reinterpret_cast<block*>(start) + index;
+  return &b->nodes[(within - offsetof(block, nodes)) / sizeof(Node)];
 }
 
 // Blocks are never given back: the chain only grows, at its end.
@@ -183,6 +189,7 @@ Node* new_classnode(object* c) {
 void release_blocks() {
   for (void* chunk : chunks) munmap(chunk, CHUNK_BYTES);
   chunks.clear();
+  chunks_by_address.clear();
   blocks_left = 0;
   next_block = nullptr;
   firstblock = freeblock = nullptr;
