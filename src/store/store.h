@@ -122,7 +122,7 @@ void request_collection();
 Node* node_at(std::uintptr_t address);
 
 // Hands out a node: the next free slot of the current block, else the scan.
-inline Node* new_node() {
+[[gnu::always_inline]] inline Node* new_node() {
   block* b = freeblock;
   if (b != nullptr && b->nextfree < NODES_PER_BLOCK) {
     Node& n = b->nodes[b->nextfree];
