@@ -4,7 +4,6 @@
 // collection found in use has changed since, only the nodes handed out since
 // are marked: the same nodes end up in use, at a cost that follows what was
 // added, not the size of the world (loading a game file is such a run).
-#include <cstring>
 #include <vector>
 
 #include "store/store.h"
