@@ -121,21 +121,14 @@ Node* find_binding(idnode* id);
 Node* find_function(idnode* id);
 // A binding is the pair (NAME . VALUE) in front of `list`; the link carries
 // the identifier's serial (see Node).
-// Its three nodes are handed out in the order name, pair, link; when the
-// current block has three free slots in a row they are taken in one step.
+// Its three nodes are handed out in the order name, pair, link; in one step
+// when the current block has three free slots in a row.
 inline Node* assign_binding(idnode* id, Node* value, Node* list) {
-  block* b = freeblock;
-  if (b != nullptr && b->nextfree <= NODES_PER_BLOCK - 3) {
-    Node* n = &b->nodes[b->nextfree];
-    const std::uint8_t live = live_mark;
-    if (n[0].mark != live && n[1].mark != live && n[2].mark != live) {
-      b->nextfree += 3;
-      nodetally = static_cast<std::int32_t>(static_cast<std::uint32_t>(nodetally) + 3u);
-      n[0] = Node{IDNAME_NODE, n[0].slot, FRESH_MARK, 0, 0, {.id = id}, nil};
-      n[1] = Node{LIST_NODE, n[1].slot, FRESH_MARK, 0, 0, {.list = &n[0]}, value};
-      n[2] = Node{LIST_NODE, n[2].slot, FRESH_MARK, 0, id->serial, {.list = &n[1]}, list};
-      return &n[2];
-    }
+  if (Node* n = new_node_run<3>()) {
+    fill_node(n[0], IDNAME_NODE, {.id = id}, nil);
+    fill_node(n[1], LIST_NODE, {.list = &n[0]}, value);
+    fill_node(n[2], LIST_NODE, {.list = &n[1]}, list, id->serial);
+    return &n[2];
   }
   Node* link = new_list(new_list(new_idname(id), value), list);
   link->tag = id->serial;

@@ -237,7 +237,6 @@ void request_collection() {
 }
 
 std::uintptr_t stack_top = 0;
-std::uint32_t reclaim_minimum = DEFAULT_RECLAIM_MINIMUM;
 held_nodes* held_nodes_top = nullptr;
 
 void mark_node_vector(const void* nodes) {
@@ -250,7 +249,7 @@ bool reclaim_due() {
   if (__asan_get_current_fake_stack() != nullptr) return false;
 #endif
   std::uint32_t since = handed_since_collection() - handed_at_reclaim;
-  return since >= reclaim_minimum && since >= found_at_reclaim;
+  return since >= RECLAIM_MINIMUM && since >= found_at_reclaim;
 }
 
 namespace {

@@ -140,6 +140,29 @@ Node* node_at(std::uintptr_t address);
   return new_node_scan();
 }
 
+// Hands out `count` nodes at once when the current block's next `count`
+// slots are all free: the same nodes, in the same order, that as many calls
+// of new_node would hand out.  Null otherwise, and nothing is handed out.
+// The caller fills each node with fill_node.
+template <int count>
+[[gnu::always_inline]] inline Node* new_node_run() {
+  block* b = freeblock;
+  if (b == nullptr || b->nextfree > NODES_PER_BLOCK - count) return nullptr;
+  Node* run = &b->nodes[b->nextfree];
+  for (int i = 0; i < count; ++i)
+    if (run[i].mark == live_mark) return nullptr;
+  b->nextfree += count;
+  nodetally = static_cast<std::int32_t>(static_cast<std::uint32_t>(nodetally) + static_cast<std::uint32_t>(count));
+  return run;
+}
+
+// Sets every field of a node of a run in one store, as new_node and a
+// constructor would.
+[[gnu::always_inline]] inline void fill_node(Node& n, std::uint8_t type, NodeValue value, Node* next,
+                                              std::uint32_t tag = 0) {
+  n = Node{type, n.slot, FRESH_MARK, 0, tag, value, next};
+}
+
 // Small constructors over new_node.
 inline Node* new_list(Node* element, Node* rest) {
   Node* n = new_node();
@@ -346,12 +369,11 @@ extern std::uintptr_t stack_top;
 // Nodes handed out since the last collection or reclaim before the store
 // grows instead of reclaiming: at least this many, and at least as many as
 // the last one found in use.
-extern std::uint32_t reclaim_minimum;
 #ifdef VOSAS_CHECK_COLLECTOR
 // Builds made for testing reclaim as often as they can.
-inline constexpr std::uint32_t DEFAULT_RECLAIM_MINIMUM = NODES_PER_BLOCK;
+inline constexpr std::uint32_t RECLAIM_MINIMUM = NODES_PER_BLOCK;
 #else
-inline constexpr std::uint32_t DEFAULT_RECLAIM_MINIMUM = 1u << 16;
+inline constexpr std::uint32_t RECLAIM_MINIMUM = 1u << 16;
 #endif
 void reclaim_garbage();
 bool reclaim_due();  // the allocator is about to grow the store: reclaim first?
