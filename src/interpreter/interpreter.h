@@ -9,6 +9,7 @@
 
 #include "builtins/builtins.h"
 #include "store/store.h"
+#include "vosas_limits.h"
 
 namespace vosas {
 
@@ -24,7 +25,8 @@ int vosas_main(int argc, char** argv);
 // the first run, so that a harness can run the system again in one process.
 void reset_system();
 void vosa_lisp(const char* path, int collect);
-void load_file(const char* path);
+struct FileBuffer;
+void load_file(const char* path, FileBuffer& file);
 
 // ---------------------------------------------------------------------------
 // Reader
@@ -32,12 +34,28 @@ void load_file(const char* path);
 // Where the reader reads.  `keyboard` is standard input.
 enum class Input { none, keyboard, file };
 
+// The bytes of the file being read, taken from its stream a block at a time
+// so that the reader scans them in place.  Owned by the read loop that
+// opened the file.
+struct FileBuffer {
+  std::FILE* stream = nullptr;
+  const unsigned char* cursor = nullptr;  // the next byte not yet read
+  const unsigned char* limit = nullptr;   // the end of the bytes taken
+  unsigned char bytes[1 << 16];
+};
+
 // The reader's state, saved and restored around the reading of a file.
 struct ReaderState {
   Input source = Input::none;
-  std::FILE* lispfile = nullptr;  // the open file when source is file
+  FileBuffer* file = nullptr;  // the open file when source is file
   std::string fname;
-  std::string token;
+  // The current token, NUL-terminated; a string token may hold NUL bytes
+  // before its end.  When token_hashed is set the token is an atom holding
+  // no NUL and token_hash is its text_hash.
+  char token[MAX_TOKEN_CHARS + 1] = {};
+  std::size_t token_length = 0;
+  bool token_hashed = false;
+  std::uint64_t token_hash = 0;
   // With no input the reader stands past the end; every read loop plants
   // line breaks here when it starts reading.
   int thischar = -1;

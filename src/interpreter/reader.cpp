@@ -17,34 +17,69 @@ bool is_special(int c) {
   return c == ' ' || c == '&' || c == '\'' || c == '(' || c == ')' || c == '^';
 }
 
+// Characters that end an atom: the special ones, a line break, the end.
+struct AtomEnds {
+  std::array<bool, 256> table{};
+  AtomEnds() {
+    for (int c = 0; c < 128; ++c) table[static_cast<std::size_t>(c)] = c == '\n' || is_special(c);
+  }
+};
+const AtomEnds atom_ends;
+
+[[gnu::always_inline]] inline bool ends_atom(int c) {
+  return c == -1 || (c < 128 && atom_ends.table[static_cast<std::size_t>(c)]);
+}
+
 void report_end_of_input() {
   if (reader.eof_reported) return;
   reader.eof_reported = true;
   out("Error: unexpected end of input file.\n");
 }
 
-// After a carriage return: the line feed it stands before, else the byte
-// after it goes back to the stream and the carriage return is kept.
-int after_carriage_return(std::FILE* f) {
-  int following = getc_unlocked(f);
-  if (following == '\n') return '\n';
-  if (following != EOF) std::ungetc(following, f);
-  return '\r';
+// Takes the next block of a file's bytes; false at the end of the file.
+bool refill(FileBuffer& file) {
+  std::size_t n = std::fread(file.bytes, 1, sizeof file.bytes, file.stream);
+  file.cursor = file.bytes;
+  file.limit = file.bytes + n;
+  return n != 0;
 }
 
-// Reads one byte of the current input; a carriage return before a line feed
-// is dropped so that files written on other systems read alike.
+// The next byte of a file, or EOF.  A carriage return before a line feed is
+// dropped so that files written on other systems read alike.
+int file_byte(FileBuffer& file) {
+  if (file.cursor == file.limit && !refill(file)) return EOF;
+  int c = *file.cursor++;
+  if (c != '\r') return c;
+  if (file.cursor == file.limit && !refill(file)) return '\r';
+  if (*file.cursor != '\n') return '\r';
+  ++file.cursor;
+  return '\n';
+}
+
+// Reads one byte of the current input.
 int read_byte() {
-  std::FILE* f = reader.source == Input::keyboard ? stdin : reader.lispfile;
-  if (reader.source == Input::keyboard) std::fflush(stdout);
-  int c = getc_unlocked(f);
-  if (c == '\r') c = after_carriage_return(f);
-  return c;
+  if (reader.source == Input::keyboard) {
+    std::fflush(stdout);
+    int c = getc_unlocked(stdin);
+    if (c != '\r') return c;
+    int following = getc_unlocked(stdin);
+    if (following == '\n') return '\n';
+    if (following != EOF) std::ungetc(following, stdin);
+    return '\r';
+  }
+  return file_byte(*reader.file);
 }
 
 void store_char(int c) {
-  if (reader.token.size() >= MAX_TOKEN_CHARS) fatal("Error: string/token buffer overflow.\n");
-  reader.token.push_back(static_cast<char>(c));
+  if (reader.token_length >= MAX_TOKEN_CHARS) fatal("Error: string/token buffer overflow.\n");
+  reader.token[reader.token_length++] = static_cast<char>(c);
+  reader.token[reader.token_length] = '\0';
+}
+
+void set_token(char c) {
+  reader.token[0] = c;
+  reader.token[1] = '\0';
+  reader.token_length = 1;
 }
 }  // namespace
 
@@ -78,93 +113,179 @@ void get_character() {
 }
 
 namespace {
-// get_character in the case that nearly every character of a game file
-// meets: a file is being read and its planted line break has been passed,
-// so neither the end-of-input report nor the keyboard's rules can apply.
-[[gnu::always_inline]] inline void advance() {
-  if (reader.source != Input::file || reader.planted) {
-    get_character();
-    return;
+// A file being read past its planted line break, where neither the
+// end-of-input report nor the keyboard's rules can apply: the reader's two
+// characters and the file's cursor are held in locals while a token is
+// taken, and written back when it ends.  Each step is get_character's.
+struct FileRun {
+  int thischar = reader.thischar;
+  int nextchar = reader.nextchar;
+  FileBuffer& file = *reader.file;
+  const unsigned char* cursor = file.cursor;
+  const unsigned char* limit = file.limit;
+  bool open = true;
+  unsigned lines = 0;
+
+  static bool applies() { return reader.source == Input::file && !reader.planted; }
+
+  [[gnu::always_inline]] void step() {
+    thischar = nextchar;
+    if (open) {
+      int c;
+      if (cursor != limit && *cursor != '\r') {
+        c = *cursor++;
+      } else {
+        file.cursor = cursor;
+        c = file_byte(file);
+        cursor = file.cursor;
+        limit = file.limit;
+      }
+      if (c == EOF) {
+        open = false;
+        nextchar = -1;
+      } else {
+        nextchar = c == '\t' ? ' ' : c;
+      }
+    }
+    if (thischar == '\n') ++lines;
   }
-  reader.thischar = reader.nextchar;
-  int c = getc_unlocked(reader.lispfile);
-  if (c == '\r') c = after_carriage_return(reader.lispfile);
-  if (c == EOF) {
-    close_reader_input();
-    reader.nextchar = -1;
-  } else {
-    reader.nextchar = c == '\t' ? ' ' : c;
+
+  void finish() const {
+    reader.thischar = thischar;
+    reader.nextchar = nextchar;
+    file.cursor = cursor;
+    if (!open) close_reader_input();
+    reader.linenumber = static_cast<int>(static_cast<unsigned>(reader.linenumber) + lines);
   }
-  if (reader.thischar == '\n')
-    reader.linenumber = static_cast<int>(static_cast<unsigned>(reader.linenumber) + 1u);
+};
+
+// get_token for a file past its planted line break.  The characters of an
+// atom are hashed as they are taken, so that the reader need not hash them
+// again.  Returns false, having moved to the opening quote, for a string.
+bool file_token() {
+  FileRun run;
+  for (;;) {
+    while (run.thischar == ' ' || run.thischar == '\n') run.step();
+    if (run.thischar != ';') break;
+    while (run.thischar != '\n' && run.thischar != -1) run.step();
+  }
+  reader.token_length = 0;
+  reader.token[0] = '\0';
+  reader.token_hashed = false;
+  stringtoken = 0;
+  int c = run.thischar;
+  if (c == -1 || c == '"') {
+    run.finish();
+    return c == -1;
+  }
+  if (c < 128 && is_special(c)) {
+    set_token(static_cast<char>(c));
+    run.step();
+    run.finish();
+    return true;
+  }
+  char* text = reader.token;
+  std::size_t length = 0;
+  std::uint64_t hash = 0xcbf29ce484222325u;  // FNV-1a, as text_hash
+  bool nul = false;
+  do {
+    if (length >= MAX_TOKEN_CHARS) {
+      run.finish();
+      reader.token_length = length;
+      text[length] = '\0';
+      fatal("Error: string/token buffer overflow.\n");
+    }
+    nul |= run.thischar == 0;
+    text[length++] = static_cast<char>(run.thischar);
+    hash = (hash ^ static_cast<unsigned char>(run.thischar)) * 0x100000001b3u;
+    run.step();
+  } while (!ends_atom(run.thischar));
+  run.finish();
+  text[length] = '\0';
+  reader.token_length = length;
+  reader.token_hashed = !nul;
+  reader.token_hash = hash;
+  return true;
+}
+
+void read_string() {
+  stringtoken = 1;
+  get_character();
+  for (;;) {
+    int c = reader.thischar;
+    if (c == -1) {
+      // A string still open at the end of the input: report it once and
+      // end the string here.
+      report_end_of_input();
+      return;
+    }
+    if (c == '\\' && reader.nextchar == '\n') {
+      get_character();
+      get_character();
+      while (reader.thischar == ' ') get_character();
+    } else if (c == '\\') {
+      store_char('\\');
+      get_character();
+      if (reader.thischar == -1) continue;
+      store_char(reader.thischar);
+      get_character();
+    } else if (c == '"') {
+      get_character();
+      return;
+    } else if (c == '\n') {
+      warning_mesg("new line found within a string -- ignored");
+      get_character();
+    } else {
+      store_char(c);
+      get_character();
+    }
+  }
 }
 }  // namespace
 
 void get_token() {
-  for (;;) {
-    while (reader.thischar == ' ' || reader.thischar == '\n') advance();
-    if (reader.thischar != ';') break;
-    while (reader.thischar != '\n' && reader.thischar != -1) advance();
+  if (FileRun::applies()) {
+    if (!file_token()) read_string();
+    return;
   }
-  reader.token.clear();
+  for (;;) {
+    while (reader.thischar == ' ' || reader.thischar == '\n') get_character();
+    if (reader.thischar != ';') break;
+    while (reader.thischar != '\n' && reader.thischar != -1) get_character();
+  }
+  reader.token_length = 0;
+  reader.token[0] = '\0';
+  reader.token_hashed = false;
   stringtoken = 0;
   if (reader.thischar == -1) return;
   if (reader.thischar < 128 && is_special(reader.thischar)) {
-    reader.token.assign(1, static_cast<char>(reader.thischar));
-    advance();
+    set_token(static_cast<char>(reader.thischar));
+    get_character();
     return;
   }
   if (reader.thischar == '"') {
-    stringtoken = 1;
-    advance();
-    for (;;) {
-      int c = reader.thischar;
-      if (c == -1) {
-        // A string still open at the end of the input: report it once and
-        // end the string here.
-        report_end_of_input();
-        return;
-      }
-      if (c == '\\' && reader.nextchar == '\n') {
-        advance();
-        advance();
-        while (reader.thischar == ' ') advance();
-      } else if (c == '\\') {
-        store_char('\\');
-        advance();
-        if (reader.thischar == -1) continue;
-        store_char(reader.thischar);
-        advance();
-      } else if (c == '"') {
-        advance();
-        return;
-      } else if (c == '\n') {
-        warning_mesg("new line found within a string -- ignored");
-        advance();
-      } else {
-        store_char(c);
-        advance();
-      }
-    }
+    read_string();
+    return;
   }
   do {
     store_char(reader.thischar);
-    advance();
-  } while (reader.thischar != '\n' && reader.thischar != -1 &&
-           !(reader.thischar < 128 && is_special(reader.thischar)));
+    get_character();
+  } while (!ends_atom(reader.thischar));
 }
 
 namespace {
 // A hash index over the table of built-ins, built on first use, keyed by the
 // same hash as the identifier table so that a token is hashed once for both.
 struct BuiltinIndex {
-  std::array<std::int16_t, 256> slots{};  // row + 1; 0 is empty
+  std::array<std::int16_t, 1024> slots{};  // row + 1; 0 is empty; sparse, so that most misses stop at once
   std::array<std::uint64_t, FUNCLIST_SIZE> hashes{};
+  std::array<std::size_t, FUNCLIST_SIZE> lengths{};
 
   BuiltinIndex() {
     for (int row = 0; row < FUNCLIST_SIZE; ++row) {
       const char* name = funclist[row].name;
-      hashes[row] = text_hash(name, std::strlen(name));
+      lengths[row] = std::strlen(name);
+      hashes[row] = text_hash(name, lengths[row]);
       std::size_t i = hashes[row] & (slots.size() - 1);
       while (slots[i] != 0) i = (i + 1) & (slots.size() - 1);
       slots[i] = static_cast<std::int16_t>(row + 1);
@@ -176,7 +297,7 @@ struct BuiltinIndex {
       int row = slots[i] - 1;
       if (row < 0) return -1;
       const char* name = funclist[row].name;
-      if (hashes[row] == hash && std::strncmp(name, text, length) == 0 && name[length] == '\0') return row;
+      if (hashes[row] == hash && lengths[row] == length && std::memcmp(name, text, length) == 0) return row;
     }
   }
 };
@@ -199,35 +320,45 @@ Node* quoter(Node* expression) {
 
 namespace {
 // An empty token that is not a string is only ever the end of the input.
-bool at_end_of_input() { return !stringtoken && reader.token.empty(); }
+bool at_end_of_input() { return !stringtoken && reader.token_length == 0; }
+}  // namespace
+
+namespace {
+bool token_is(char c) { return reader.token_length == 1 && reader.token[0] == c; }
 }  // namespace
 
 Node* parse_lisp() {
   DepthGuard guard;
-  if (stringtoken) return new_stringnode(find_idstring(reader.token));
-  const std::string& tok = reader.token;
-  unsigned char first = tok.empty() ? 0 : static_cast<unsigned char>(tok[0]);
+  const char* text = reader.token;
+  if (stringtoken) return new_stringnode(find_idstring(text));
+  unsigned char first = static_cast<unsigned char>(text[0]);
   if (!(first < 128 && is_special(first))) {
     // A token is taken up to its first NUL, and hashed once for both tables.
-    const char* text = tok.c_str();
-    std::size_t length = std::strlen(text);
-    std::uint64_t hash = text_hash(text, length);
+    std::size_t length;
+    std::uint64_t hash;
+    if (reader.token_hashed) {
+      length = reader.token_length;
+      hash = reader.token_hash;
+    } else {
+      length = std::strlen(text);
+      hash = text_hash(text, length);
+    }
     int index = find_function_num(text, length, hash);
     if (index >= 0) return new_funcnode(index);
-    if (tok == "nil") return nil;
+    if (reader.token_length == 3 && std::memcmp(text, "nil", 3) == 0) return nil;
     if (is_integer(text)) return new_number(str2int(text));
     return new_idname(find_idstring(text, length, hash));
   }
-  if (tok == "(") {
+  if (first == '(') {
     Node* head = nil;
     Node* last = nil;
     get_token();
-    while (!(tok == ")" && !stringtoken)) {
+    while (!(token_is(')') && !stringtoken)) {
       if (at_end_of_input()) {
         report_end_of_input();
         return head;
       }
-      if (!stringtoken && tok[0] == '.') {
+      if (!stringtoken && text[0] == '.') {
         if (head == nil) {
           out("Error: dot cannot be first element of list\n");
           head = last = new_list(nil, nil);
@@ -250,7 +381,7 @@ Node* parse_lisp() {
     }
     return head;
   }
-  if (tok == "'") {
+  if (first == '\'') {
     get_token();
     if (at_end_of_input()) {
       report_end_of_input();
@@ -258,9 +389,9 @@ Node* parse_lisp() {
     }
     return quoter(parse_lisp());
   }
-  if (tok == "^" || tok == "&") fatal("Error: hit object/class pointer on input\n");
+  if (first == '^' || first == '&') fatal("Error: hit object/class pointer on input\n");
   out("Syntax error: \"");
-  out(tok);
+  out(text);
   out("\"\n");
   return nil;
 }

@@ -1,6 +1,7 @@
 // repl.cpp - the program entry and the read-eval-print driver that every
 // source of Lisp text goes through: game files, the keyboard, nested loads,
 // the debug prompt and the prompt opened from a running game.
+#include <memory>
 #include <optional>
 
 #include "interpreter/interpreter.h"
@@ -16,16 +17,17 @@ void report_recursion_limit() {
   out("Error: recursion too deep, evaluation abandoned\n");
 }
 
-void load_file(const char* path) {
+void load_file(const char* path, FileBuffer& file) {
   reader.fname = path;
-  std::FILE* f = std::fopen(path, "r");
-  if (f == nullptr) {
+  file.stream = std::fopen(path, "r");
+  if (file.stream == nullptr) {
     out("Error: unable to open file \"");
     out(path);
     out("\".\n");
     end_program(1);
   }
-  reader.lispfile = f;
+  file.cursor = file.limit = file.bytes;
+  reader.file = &file;
   reader.source = Input::file;
   reader.linenumber = 1;
 }
@@ -37,9 +39,9 @@ namespace {
 // so that loads nest.
 struct ReaderRestore {
   std::optional<ReaderState> saved;
-  std::FILE* opened = nullptr;
+  std::unique_ptr<FileBuffer> opened;
   ~ReaderRestore() {
-    if (opened != nullptr) std::fclose(opened);
+    if (opened != nullptr && opened->stream != nullptr) std::fclose(opened->stream);
     if (saved) reader = *saved;
   }
 };
@@ -53,11 +55,11 @@ void vosa_lisp(const char* path, int collect) {
   reader.planted = true;
   reader.eof_reported = false;
   if (path != nullptr) {
-    load_file(path);
-    restore.opened = reader.lispfile;
+    restore.opened.reset(new FileBuffer);
+    load_file(path, *restore.opened);
   } else {
     reader.source = Input::keyboard;
-    reader.lispfile = nullptr;
+    reader.file = nullptr;
   }
   int escape = 0;
   while (reader.source != Input::none) {

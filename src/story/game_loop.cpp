@@ -104,7 +104,7 @@ void game_loop() {
   }
   maindone = 0;
   reader.source = Input::keyboard;
-  reader.lispfile = nullptr;
+  reader.file = nullptr;
   reader.thischar = '\n';
   reader.nextchar = '\n';
   reader.planted = true;
