@@ -27,7 +27,7 @@ Node* drop_cyclic_supers(object* c, Node* classes, Node* form) {
   return head;
 }
 
-Node* evaluated_object(Node* form, int n, int* escape, object** o) {
+[[gnu::always_inline]] inline Node* evaluated_object(Node* form, int n, int* escape, object** o) {
   Node* v = eval_fast(nth_arg(form, n), escape);
   *o = good_ob_ptr(v);
   return v;

@@ -30,7 +30,7 @@ void run_daemon(daemon* d) {
     // or killdaemon after a form.
     for (; is_list(body) && is_list(body->value.list); body = body->next) {
       int escape = 0;
-      evaluate(body->value.list, &escape);
+      eval_fast(body->value.list, &escape);
       if (escape || killthisdaemon) break;
     }
   } catch (const RecursionLimit&) {

@@ -225,7 +225,7 @@ void bind_search(Search& s, int k) {
   }
   matchedparsy = s.candidates;
   int escape = 0;
-  Node* accepted = evaluate(s.chosen->condition, &escape);
+  Node* accepted = eval_fast(s.chosen->condition, &escape);
   if (accepted == nil) return;
   parsy* p = new_parsy();
   for (int role = 0; role < 4; ++role) p->objects[role] = pointer_variable(role);
