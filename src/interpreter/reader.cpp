@@ -162,7 +162,7 @@ struct FileRun {
 // get_token for a file past its planted line break.  The characters of an
 // atom are hashed as they are taken, so that the reader need not hash them
 // again.  Returns false, having moved to the opening quote, for a string.
-bool file_token() {
+[[gnu::always_inline]] inline bool file_token() {
   FileRun run;
   for (;;) {
     while (run.thischar == ' ' || run.thischar == '\n') run.step();
@@ -243,11 +243,8 @@ void read_string() {
 }
 }  // namespace
 
-void get_token() {
-  if (FileRun::applies()) {
-    if (!file_token()) read_string();
-    return;
-  }
+namespace {
+void other_token() {
   for (;;) {
     while (reader.thischar == ' ' || reader.thischar == '\n') get_character();
     if (reader.thischar != ';') break;
@@ -273,6 +270,18 @@ void get_token() {
   } while (!ends_atom(reader.thischar));
 }
 
+// get_token, with a file's tokens read in place.
+[[gnu::always_inline]] inline void next_token() {
+  if (FileRun::applies()) {
+    if (!file_token()) read_string();
+    return;
+  }
+  other_token();
+}
+}  // namespace
+
+void get_token() { next_token(); }
+
 namespace {
 // A hash index over the table of built-ins, built on first use, keyed by the
 // same hash as the identifier table so that a token is hashed once for both.
@@ -297,7 +306,7 @@ struct BuiltinIndex {
       int row = slots[i] - 1;
       if (row < 0) return -1;
       const char* name = funclist[row].name;
-      if (hashes[row] == hash && lengths[row] == length && std::memcmp(name, text, length) == 0) return row;
+      if (hashes[row] == hash && lengths[row] == length && same_bytes(name, text, length)) return row;
     }
   }
 };
@@ -352,7 +361,7 @@ Node* parse_lisp() {
   if (first == '(') {
     Node* head = nil;
     Node* last = nil;
-    get_token();
+    next_token();
     while (!(token_is(')') && !stringtoken)) {
       if (at_end_of_input()) {
         report_end_of_input();
@@ -363,13 +372,13 @@ Node* parse_lisp() {
           out("Error: dot cannot be first element of list\n");
           head = last = new_list(nil, nil);
         }
-        get_token();
+        next_token();
         if (at_end_of_input()) {
           report_end_of_input();
           return head;
         }
         last->next = parse_lisp();
-        get_token();  // taken as the closing parenthesis, unchecked
+        next_token();  // taken as the closing parenthesis, unchecked
         return head;
       }
       Node* cell = new_list(nil, nil);
@@ -377,12 +386,12 @@ Node* parse_lisp() {
       else last->next = cell;
       last = cell;
       cell->value.list = parse_lisp();
-      get_token();
+      next_token();
     }
     return head;
   }
   if (first == '\'') {
-    get_token();
+    next_token();
     if (at_end_of_input()) {
       report_end_of_input();
       return quoter(nil);

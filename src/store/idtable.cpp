@@ -33,7 +33,7 @@ struct IdIndex {
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
       idnode* e = slots[i];
       if (e == nullptr) return nullptr;
-      if (e->hash == hash && e->length == length && std::memcmp(e->text, text, length) == 0) return e;
+      if (e->hash == hash && e->length == length && same_bytes(e->text, text, length)) return e;
     }
   }
 

@@ -233,6 +233,13 @@ idnode* find_idstring(const std::string& text);
 // The same for a text of known length (no NUL inside) and its text_hash.
 idnode* find_idstring(const char* text, std::size_t length, std::uint64_t hash);
 std::uint64_t text_hash(const char* text, std::size_t length);
+// Whether two texts of the same length are the same: the check behind a
+// hash match, byte by byte, since the texts are mostly a few bytes long.
+inline bool same_bytes(const char* a, const char* b, std::size_t length) {
+  for (std::size_t i = 0; i < length; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
 idnode* new_idnode();
 void clear_idtable();  // empties the table (start-up)
 void dump_idnodes();
