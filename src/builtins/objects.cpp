@@ -32,6 +32,23 @@ Node* drop_cyclic_supers(object* c, Node* classes, Node* form) {
   *o = good_ob_ptr(v);
   return v;
 }
+
+// The name argument of the property built-ins, nearly always a quoted
+// identifier: a checked (quote NAME) is answered here as eval_fast would
+// answer it through quote's handler, without the call.
+[[gnu::always_inline]] inline Node* evaluated_name(Node* form, int n, int* escape) {
+  Node* arg = nth_arg(form, n);
+  if (arg != nil && arg->type == LIST_NODE && arg->tag == arity_epoch) {
+    Node* head = arg->value.list;
+    if (head != nil && head->type == FUNC_NODE && head->value.func == FN_QUOTE) {
+      charge_work();
+      *escape = 0;
+      DepthGuard guard;
+      return nth_arg(arg, 1);
+    }
+  }
+  return eval_fast(arg, escape);
+}
 }  // namespace
 
 Node* class_function(Node* form, int*) {
@@ -100,7 +117,7 @@ Node* getprop_function(Node* form, int* escape) {
     func_warning("(getprop ...) not given good object pointer", nullptr, form);
     return nil;
   }
-  Node* name = eval_fast(nth_arg(form, 2), escape);
+  Node* name = evaluated_name(form, 2, escape);
   if (!is_type(name, IDNAME_NODE)) {
     func_warning("(getprop ...) given invalid property name", nullptr, form);
     return nil;
@@ -116,7 +133,7 @@ Node* hasprop_function(Node* form, int* escape) {
     func_warning("(hasprop ...): first argument must be an object pointer", nullptr, form);
     return nil;
   }
-  Node* name = eval_fast(nth_arg(form, 2), escape);
+  Node* name = evaluated_name(form, 2, escape);
   if (!is_type(name, IDNAME_NODE)) {
     func_warning("(hasprop ...): not given a valid property name", nullptr, form);
     return nil;
@@ -132,7 +149,7 @@ Node* setprop_function(Node* form, int* escape) {
     func_warning("(setprop ...): first argument must be an object pointer", nullptr, form);
     return nil;
   }
-  Node* name = eval_fast(nth_arg(form, 2), escape);
+  Node* name = evaluated_name(form, 2, escape);
   if (!is_type(name, IDNAME_NODE)) {
     func_warning("(setprop ...): invalid property name", nullptr, form);
     return nil;
@@ -158,7 +175,7 @@ Node* delprop_function(Node* form, int* escape) {
     func_warning("(delprop ...): first argument must be object pointer", nullptr, form);
     return nil;
   }
-  Node* name = eval_fast(nth_arg(form, 2), escape);
+  Node* name = evaluated_name(form, 2, escape);
   if (!is_type(name, IDNAME_NODE)) {
     func_warning("(delprop ...) second argument is not a valid identifier", nullptr, form);
     return nil;
@@ -288,7 +305,7 @@ Node* subclassofq_function(Node* form, int* escape) {
     func_warning("(subclassof? ...): first argument must be object pointer", nullptr, form);
     return nil;
   }
-  Node* name = eval_fast(nth_arg(form, 2), escape);
+  Node* name = evaluated_name(form, 2, escape);
   if (!is_type(name, IDNAME_NODE)) {
     func_warning("(subclassof? ...): class number must be an identifier", nullptr, form);
     return nil;

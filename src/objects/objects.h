@@ -10,12 +10,45 @@ object* find_object(idnode* name, object* start);
 object* find_class(idnode* name);
 int is_subclass(Node* classes, idnode* name);
 Node* make_class_list(Node* names);
-Node* find_property(object* o, idnode* name);
+
+// The answers of recent inherited look-ups, good while record_lists_version
+// is unchanged: every change that could alter an answer (a property or
+// method list replaced or relinked, a class redefined, an object record made
+// or given back) moves the version on.  A setprop of a property that exists
+// changes only the value behind the entry, so answers survive it.  One table
+// for properties, one for methods, one slot per key.
+struct Lookup {
+  object* o = nullptr;
+  idnode* name = nullptr;
+  std::uint64_t version = 0;
+  Node* entry = nil;
+};
+inline constexpr std::size_t LOOKUP_SLOTS = 1024;
+extern Lookup property_answers[LOOKUP_SLOTS];
+extern Lookup method_answers[LOOKUP_SLOTS];
+inline Lookup& lookup_slot(Lookup* answers, object* o, idnode* name) {
+  auto key = reinterpret_cast<std::uintptr_t>(o) * 31u + reinterpret_cast<std::uintptr_t>(name);
+  return answers[(key >> 4) & (LOOKUP_SLOTS - 1)];
+}
+// The search behind a look-up that is not remembered; it remembers it.
+Node* look_up_property(object* o, idnode* name);
+Node* look_up_method(object* o, idnode* name);
+
+// The entry (NAME . VALUE) of a property of o, its own or inherited, or nil.
+inline Node* find_property(object* o, idnode* name) {
+  Lookup& a = lookup_slot(property_answers, o, name);
+  if (a.version == record_lists_version && a.o == o && a.name == name) return a.entry;
+  return look_up_property(o, name);
+}
 // find_property without remembering the answer, for walks that ask about
 // every object in turn and would only push out the answers worth keeping.
 Node* search_property(object* o, idnode* name);
 Node* find_prop_rec(object* r, idnode* name);
-Node* find_method(object* o, idnode* name);
+inline Node* find_method(object* o, idnode* name) {
+  Lookup& a = lookup_slot(method_answers, o, name);
+  if (a.version == record_lists_version && a.o == o && a.name == name) return a.entry;
+  return look_up_method(o, name);
+}
 Node* find_meth_rec(object* r, idnode* name);
 void destroy_object(object* o);
 // Takes o out of p's chain of children; false if it is not there.

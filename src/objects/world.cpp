@@ -163,34 +163,22 @@ Node* inherited(object* o, idnode* name) {
 Node* find_prop_rec(object* r, idnode* name) { return find_in_list(r->properties, name); }
 Node* find_meth_rec(object* r, idnode* name) { return find_in_list(r->methods, name); }
 
-namespace {
-// The answers of recent inherited look-ups, good while record_lists_version
-// is unchanged: every change that could alter an answer (a property or
-// method list replaced or relinked, a class redefined, an object record made
-// or given back) moves the version on.  A setprop of a property that exists
-// changes only the value behind the entry, so answers survive it.
-struct Lookup {
-  object* o = nullptr;
-  idnode* name = nullptr;
-  std::uint64_t version = 0;
-  Node* entry = nil;
-};
+Lookup property_answers[LOOKUP_SLOTS];
+Lookup method_answers[LOOKUP_SLOTS];
 
-template <Node* (*own)(object*, idnode*)>
-Node* remembered(object* o, idnode* name) {
-  static std::array<Lookup, 1024> answers;
-  auto key = reinterpret_cast<std::uintptr_t>(o) * 31u + reinterpret_cast<std::uintptr_t>(name);
-  Lookup& a = answers[(key >> 4) & (answers.size() - 1)];
-  if (a.version == record_lists_version && a.o == o && a.name == name) return a.entry;
-  Node* entry = inherited<own>(o, name);
-  a = Lookup{o, name, record_lists_version, entry};
+Node* look_up_property(object* o, idnode* name) {
+  Node* entry = inherited<find_prop_rec>(o, name);
+  lookup_slot(property_answers, o, name) = Lookup{o, name, record_lists_version, entry};
   return entry;
 }
-}  // namespace
 
-Node* find_property(object* o, idnode* name) { return remembered<find_prop_rec>(o, name); }
+Node* look_up_method(object* o, idnode* name) {
+  Node* entry = inherited<find_meth_rec>(o, name);
+  lookup_slot(method_answers, o, name) = Lookup{o, name, record_lists_version, entry};
+  return entry;
+}
+
 Node* search_property(object* o, idnode* name) { return inherited<find_prop_rec>(o, name); }
-Node* find_method(object* o, idnode* name) { return remembered<find_meth_rec>(o, name); }
 
 bool is_inside(object* o, object* ancestor) {
   for (object* r = o; r != nullptr; r = r->parent)
