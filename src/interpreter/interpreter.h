@@ -141,7 +141,7 @@ Node* find_function(idnode* id);
 // the identifier's serial (see Node).
 // Its three nodes are handed out in the order name, pair, link; in one step
 // when the current block has three free slots in a row.
-inline Node* assign_binding(idnode* id, Node* value, Node* list) {
+[[gnu::always_inline]] inline Node* assign_binding(idnode* id, Node* value, Node* list) {
   if (Node* n = new_node_run<3>()) {
     fill_node(n[0], IDNAME_NODE, {.id = id}, nil);
     fill_node(n[1], LIST_NODE, {.list = &n[0]}, value);
