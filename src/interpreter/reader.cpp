@@ -70,10 +70,20 @@ int read_byte() {
   return file_byte(*reader.file);
 }
 
+[[noreturn]] void token_overflow() { fatal("Error: string/token buffer overflow.\n"); }
+
 void store_char(int c) {
-  if (reader.token_length >= MAX_TOKEN_CHARS) fatal("Error: string/token buffer overflow.\n");
+  if (reader.token_length >= MAX_TOKEN_CHARS) token_overflow();
   reader.token[reader.token_length++] = static_cast<char>(c);
   reader.token[reader.token_length] = '\0';
+}
+
+// The empty token, before the next one is read.
+[[gnu::always_inline]] inline void clear_token() {
+  reader.token_length = 0;
+  reader.token[0] = '\0';
+  reader.token_hashed = false;
+  stringtoken = 0;
 }
 
 void set_token(char c) {
@@ -169,10 +179,7 @@ struct FileRun {
     if (run.thischar != ';') break;
     while (run.thischar != '\n' && run.thischar != -1) run.step();
   }
-  reader.token_length = 0;
-  reader.token[0] = '\0';
-  reader.token_hashed = false;
-  stringtoken = 0;
+  clear_token();
   int c = run.thischar;
   if (c == -1 || c == '"') {
     run.finish();
@@ -186,18 +193,18 @@ struct FileRun {
   }
   char* text = reader.token;
   std::size_t length = 0;
-  std::uint64_t hash = 0xcbf29ce484222325u;  // FNV-1a, as text_hash
+  std::uint64_t hash = TEXT_HASH_START;
   bool nul = false;
   do {
     if (length >= MAX_TOKEN_CHARS) {
       run.finish();
       reader.token_length = length;
       text[length] = '\0';
-      fatal("Error: string/token buffer overflow.\n");
+      token_overflow();
     }
     nul |= run.thischar == 0;
     text[length++] = static_cast<char>(run.thischar);
-    hash = (hash ^ static_cast<unsigned char>(run.thischar)) * 0x100000001b3u;
+    hash = text_hash_step(hash, static_cast<unsigned char>(run.thischar));
     run.step();
   } while (!ends_atom(run.thischar));
   run.finish();
@@ -241,19 +248,15 @@ void read_string() {
     }
   }
 }
-}  // namespace
 
-namespace {
+// get_token for every other input, character by character.
 void other_token() {
   for (;;) {
     while (reader.thischar == ' ' || reader.thischar == '\n') get_character();
     if (reader.thischar != ';') break;
     while (reader.thischar != '\n' && reader.thischar != -1) get_character();
   }
-  reader.token_length = 0;
-  reader.token[0] = '\0';
-  reader.token_hashed = false;
-  stringtoken = 0;
+  clear_token();
   if (reader.thischar == -1) return;
   if (reader.thischar < 128 && is_special(reader.thischar)) {
     set_token(static_cast<char>(reader.thischar));

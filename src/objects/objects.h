@@ -30,26 +30,27 @@ inline Lookup& lookup_slot(Lookup* answers, object* o, idnode* name) {
   auto key = reinterpret_cast<std::uintptr_t>(o) * 31u + reinterpret_cast<std::uintptr_t>(name);
   return answers[(key >> 4) & (LOOKUP_SLOTS - 1)];
 }
-// The search behind a look-up that is not remembered; it remembers it.
-Node* look_up_property(object* o, idnode* name);
-Node* look_up_method(object* o, idnode* name);
-
-// The entry (NAME . VALUE) of a property of o, its own or inherited, or nil.
-inline Node* find_property(object* o, idnode* name) {
-  Lookup& a = lookup_slot(property_answers, o, name);
-  if (a.version == record_lists_version && a.o == o && a.name == name) return a.entry;
-  return look_up_property(o, name);
-}
-// find_property without remembering the answer, for walks that ask about
-// every object in turn and would only push out the answers worth keeping.
-Node* search_property(object* o, idnode* name);
+// The entry of a name in a record's own property or method list, or nil.
 Node* find_prop_rec(object* r, idnode* name);
-inline Node* find_method(object* o, idnode* name) {
-  Lookup& a = lookup_slot(method_answers, o, name);
-  if (a.version == record_lists_version && a.o == o && a.name == name) return a.entry;
-  return look_up_method(o, name);
-}
 Node* find_meth_rec(object* r, idnode* name);
+// The entry found in o or its classes, breadth first: find_property and
+// find_method without remembering the answer, for walks that ask about every
+// object in turn and would only push out the answers worth keeping.
+Node* search_property(object* o, idnode* name);
+Node* search_method(object* o, idnode* name);
+// The search behind a look-up that is not remembered; it remembers it.
+Node* look_up(Lookup* answers, Node* (*search)(object*, idnode*), object* o, idnode* name);
+
+inline Node* remembered(Lookup* answers, Node* (*search)(object*, idnode*), object* o, idnode* name) {
+  Lookup& a = lookup_slot(answers, o, name);
+  if (a.version == record_lists_version && a.o == o && a.name == name) return a.entry;
+  return look_up(answers, search, o, name);
+}
+// The entry (NAME . VALUE) of a property of o, its own or inherited, or nil.
+inline Node* find_property(object* o, idnode* name) { return remembered(property_answers, search_property, o, name); }
+// The entry (NAME PARAMS . BODY) of a method of o, its own or inherited, or nil.
+inline Node* find_method(object* o, idnode* name) { return remembered(method_answers, search_method, o, name); }
+
 void destroy_object(object* o);
 // Takes o out of p's chain of children; false if it is not there.
 bool unlink_child(object* p, object* o);

@@ -166,19 +166,14 @@ Node* find_meth_rec(object* r, idnode* name) { return find_in_list(r->methods, n
 Lookup property_answers[LOOKUP_SLOTS];
 Lookup method_answers[LOOKUP_SLOTS];
 
-Node* look_up_property(object* o, idnode* name) {
-  Node* entry = inherited<find_prop_rec>(o, name);
-  lookup_slot(property_answers, o, name) = Lookup{o, name, record_lists_version, entry};
-  return entry;
-}
-
-Node* look_up_method(object* o, idnode* name) {
-  Node* entry = inherited<find_meth_rec>(o, name);
-  lookup_slot(method_answers, o, name) = Lookup{o, name, record_lists_version, entry};
+Node* look_up(Lookup* answers, Node* (*search)(object*, idnode*), object* o, idnode* name) {
+  Node* entry = search(o, name);
+  lookup_slot(answers, o, name) = Lookup{o, name, record_lists_version, entry};
   return entry;
 }
 
 Node* search_property(object* o, idnode* name) { return inherited<find_prop_rec>(o, name); }
+Node* search_method(object* o, idnode* name) { return inherited<find_meth_rec>(o, name); }
 
 bool is_inside(object* o, object* ancestor) {
   for (object* r = o; r != nullptr; r = r->parent)

@@ -11,11 +11,8 @@ namespace vosas {
 idnode* idtree = nullptr;
 
 std::uint64_t text_hash(const char* text, std::size_t length) {
-  std::uint64_t h = 0xcbf29ce484222325u;  // FNV-1a
-  for (std::size_t i = 0; i < length; ++i) {
-    h ^= static_cast<unsigned char>(text[i]);
-    h *= 0x100000001b3u;
-  }
+  std::uint64_t h = TEXT_HASH_START;
+  for (std::size_t i = 0; i < length; ++i) h = text_hash_step(h, static_cast<unsigned char>(text[i]));
   return h;
 }
 

@@ -233,6 +233,10 @@ idnode* find_idstring(const std::string& text);
 // The same for a text of known length (no NUL inside) and its text_hash.
 idnode* find_idstring(const char* text, std::size_t length, std::uint64_t hash);
 std::uint64_t text_hash(const char* text, std::size_t length);
+// text_hash is FNV-1a: this start and one step per byte, so that a reader can
+// hash a text while it takes it.
+inline constexpr std::uint64_t TEXT_HASH_START = 0xcbf29ce484222325u;
+inline std::uint64_t text_hash_step(std::uint64_t hash, unsigned char byte) { return (hash ^ byte) * 0x100000001b3u; }
 // Whether two texts of the same length are the same: the check behind a
 // hash match, byte by byte, since the texts are mostly a few bytes long.
 inline bool same_bytes(const char* a, const char* b, std::size_t length) {
