@@ -60,9 +60,11 @@ Node* fold(Node* form, int* escape, const char* bad_message) {
 
 template <typename Holds>
 Node* compare(Node* form, int* escape, const char* message, Holds holds) {
-  // Exactly two arguments: the count was checked before the call.
+  // Exactly two arguments: the count was checked before the call.  The
+  // first argument may have rewritten the argument list (its cells can be a
+  // property list), so the second is looked up again after it.
   Node* a = eval_fast(form->next->value.list, escape);
-  Node* b = eval_fast(form->next->next->value.list, escape);
+  Node* b = eval_fast(nth_arg(form, 2), escape);
   if (!is_type(a, NUMBER_NODE) || !is_type(b, NUMBER_NODE)) {
     func_warning(message, nullptr, form);
     return nil;
