@@ -27,8 +27,11 @@ Node* or_function(Node* form, int* escape) {
 Node* if_function(Node* form, int* escape) {
   Node* test_cell = form->next;  // at least two arguments: checked before the call
   Node* test = eval_fast(test_cell->value.list, escape);
+  // The test may have cut the rest of the form (its cells can be an object's
+  // property list): a missing branch is nil.
   Node* then_cell = test_cell->next;
-  if (test != nil) return eval_fast(then_cell->value.list, escape);
+  if (test != nil) return eval_fast(is_list(then_cell) ? then_cell->value.list : nil, escape);
+  if (!is_list(then_cell)) return test;
   Node* else_cell = then_cell->next;
   if (is_list(else_cell) && else_cell->value.list != nil) return eval_fast(else_cell->value.list, escape);
   return test;
