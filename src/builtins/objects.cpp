@@ -161,6 +161,7 @@ Node* setprop_function(Node* form, int* escape) {
     note_rewrite();
     relink(entry, value);
   } else {
+    if (o->is_free) destroyed_hold_lists = true;
     o->properties = new_list(new_list(name, value), o->properties);
     flag_record_list(o->properties);
     forget_lookups();
@@ -230,15 +231,18 @@ Node* sibling_function(Node* form, int* escape) {
 }
 
 Node* move_function(Node* form, int* escape) {
+  // A destroyed object is not in the tree and no longer counts as one: its
+  // record waits on the free list through its sibling link, so linking it
+  // into the tree, or anything into it, would tangle the two.
   object* o;
   evaluated_object(form, 1, escape, &o);
-  if (o == nullptr) {
+  if (o == nullptr || o->is_free) {
     func_warning("(move ...) requires object pointer as first argument", nullptr, form);
     return nil;
   }
   object* dest;
   evaluated_object(form, 2, escape, &dest);
-  if (dest == nullptr) {
+  if (dest == nullptr || dest->is_free) {
     func_warning("(move ...) requires object pointer as second argument", nullptr, form);
     return nil;
   }
@@ -259,7 +263,7 @@ Node* move_function(Node* form, int* escape) {
 Node* destroy_function(Node* form, int* escape) {
   object* o;
   evaluated_object(form, 1, escape, &o);
-  if (o == nullptr) {
+  if (o == nullptr || o->is_free) {  // destroyed already
     func_warning("(destroy ...) not given valid identifier", nullptr, form);
     return nil;
   }

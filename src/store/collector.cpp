@@ -331,6 +331,7 @@ void collect_garbage(int verbose) {
 #ifdef VOSAS_CHECK_COLLECTOR
   if (only_fresh) check_against_full_collection();
 #endif
+  drop_destroyed_lists();
   freeblock = firstblock;
   nodes_rewritten = false;
   locals_at_last_collection = locals;

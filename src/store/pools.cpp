@@ -60,6 +60,7 @@ object* new_object() {
 // itself, so a subtree reaches the free list children first.  The walk keeps
 // its own stack, since a tree can be as deep as author code makes it.
 void free_object(object* o) {
+  destroyed_hold_lists = true;
   world_changed();
   forget_lookups();
   note_rewrite();
@@ -94,6 +95,19 @@ void free_object(object* o) {
     todo.push_back({r, true});
     todo.push_back({r->child, false});
   }
+}
+
+bool destroyed_hold_lists = false;
+
+void drop_destroyed_lists() {
+  if (!destroyed_hold_lists) return;
+  destroyed_hold_lists = false;
+  for (object* o = freeobjects; o != nullptr; o = o->sibling) {
+    o->properties = nil;
+    o->classes = nil;
+    o->methods = nil;
+  }
+  forget_lookups();
 }
 
 void name_object(object* o, idnode* name) {

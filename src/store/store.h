@@ -262,7 +262,7 @@ struct object {
   object* parent;
   object* sibling;
   object* child;
-  bool is_free;  // on the free list (destroyed); never read by the language
+  bool is_free;  // on the free list (destroyed); move and destroy refuse it
   // The last words matched against this object's nouns and adjectives and
   // their answers, good while match_version equals world_version.
   std::uint8_t match_next;  // the slot the next answer replaces
@@ -312,6 +312,13 @@ extern object* lastclass;
 object* new_object();
 void name_object(object* o, idnode* name);  // names a new object of the world
 void free_object(object* o);
+// A destroyed object keeps its lists until the next collection, which frees
+// their nodes since nothing in the world reaches them; the collection then
+// clears them from the record too (drop_destroyed_lists), so a pointer kept
+// to the object finds no properties instead of reused nodes.  Set when a
+// destroyed record may hold lists.
+extern bool destroyed_hold_lists;
+void drop_destroyed_lists();
 action* new_action();
 action* find_action(idnode* name);
 daemon* new_daemon();

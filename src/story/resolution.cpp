@@ -240,15 +240,14 @@ int count_parsy(parsy* list) {
   return n;
 }
 
-object* object_in(const parsy* p, int role) {
-  Node* n = p->objects[role];
-  return n == nil ? nullptr : n->value.obj;
-}
+// A condition may leave anything in a pointer variable; what is not an
+// object names no object here.
+object* object_in(const parsy* p, int role) { return good_ob_ptr(p->objects[role]); }
 
 int is_parsy_seen(Node* node, parsy* list, int role) {
   if (node == nil) return 0;
   for (; list != nullptr; list = list->next)
-    if (object_in(list, role) == node->value.obj) return 1;
+    if (object_in(list, role) == good_ob_ptr(node)) return 1;
   return 0;
 }
 
