@@ -84,6 +84,12 @@ Node* object_function(Node* form, int*) {
     func_warning("(object ...): first argument must be an identifier", nullptr, form);
     return nil;
   }
+  // The object that loadobjects loads into may have been destroyed by the
+  // file being loaded.
+  if (!is_world_object(obspecroot)) {
+    func_warning("(object ...): the object to load into no longer exists", nullptr, form);
+    return nil;
+  }
   Node* parent_name = nth_arg(form, 2);
   object* parent = obspecroot;
   if (parent_name != nil) {
@@ -231,18 +237,18 @@ Node* sibling_function(Node* form, int* escape) {
 }
 
 Node* move_function(Node* form, int* escape) {
-  // A destroyed object is not in the tree and no longer counts as one: its
-  // record waits on the free list through its sibling link, so linking it
-  // into the tree, or anything into it, would tangle the two.
+  // A destroyed object no longer counts as one: its record waits on the free
+  // list through its sibling link, or serves a class now, so linking it into
+  // the tree, or anything into it, would tangle the two.
   object* o;
   evaluated_object(form, 1, escape, &o);
-  if (o == nullptr || o->is_free) {
+  if (!is_world_object(o)) {
     func_warning("(move ...) requires object pointer as first argument", nullptr, form);
     return nil;
   }
   object* dest;
   evaluated_object(form, 2, escape, &dest);
-  if (dest == nullptr || dest->is_free) {
+  if (!is_world_object(dest)) {
     func_warning("(move ...) requires object pointer as second argument", nullptr, form);
     return nil;
   }
@@ -263,7 +269,7 @@ Node* move_function(Node* form, int* escape) {
 Node* destroy_function(Node* form, int* escape) {
   object* o;
   evaluated_object(form, 1, escape, &o);
-  if (o == nullptr || o->is_free) {  // destroyed already
+  if (!is_world_object(o)) {  // destroyed already
     func_warning("(destroy ...) not given valid identifier", nullptr, form);
     return nil;
   }

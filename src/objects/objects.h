@@ -55,6 +55,10 @@ void destroy_object(object* o);
 // Takes o out of p's chain of children; false if it is not there.
 bool unlink_child(object* p, object* o);
 bool is_inside(object* o, object* ancestor);  // o is ancestor or below it
+// Whether o is an object of the world tree, the root included.  A pointer
+// kept to a destroyed object may find its record on the free list, or handed
+// out again as a class; move, destroy and the loading of objects refuse those.
+bool is_world_object(object* o);
 bool class_reaches(object* from, object* target);  // target is from or an ancestor class
 
 // Both write through a temporary file renamed into place; false when the

@@ -181,6 +181,10 @@ bool is_inside(object* o, object* ancestor) {
   return false;
 }
 
+bool is_world_object(object* o) {
+  return o != nullptr && !o->is_free && (o->parent != nullptr || o == objectroot);
+}
+
 bool unlink_child(object* p, object* o) {
   note_rewrite();
   if (p->child == o) {

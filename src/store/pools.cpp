@@ -235,6 +235,7 @@ void release_pools() {
   holding_daemons = false;
   lastdaemon = nullptr;
   freeobjects = nullptr;
+  destroyed_hold_lists = false;
   freedaemons = nullptr;
   freeparsy = nullptr;
   actionlist = lastaction = nullptr;

@@ -262,7 +262,7 @@ struct object {
   object* parent;
   object* sibling;
   object* child;
-  bool is_free;  // on the free list (destroyed); move and destroy refuse it
+  bool is_free;  // on the free list (destroyed)
   // The last words matched against this object's nouns and adjectives and
   // their answers, good while match_version equals world_version.
   std::uint8_t match_next;  // the slot the next answer replaces

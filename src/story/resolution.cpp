@@ -67,6 +67,7 @@ struct Walk {
   int level;           // the tree level of the objects the current loop visits
 
   void search(object* start);
+  void visit_siblings(object* o);
   void visit(object* o);
   void check_phrase();
 };
@@ -123,6 +124,9 @@ void Walk::visit(object* o) {
   if (!rejected && nouns >= 1) {
     if (record != nullptr) record->hits.push_back({o, quantity});
     bind_object(s, k, o, quantity);
+    // A condition that destroyed o leaves its links leading into given-back
+    // records: its subtree went with it.
+    if (o->is_free) return;
   }
   ++level;
   search(o->child);
@@ -136,7 +140,19 @@ void Walk::search(object* start) {
     bind_search(s, k + 3);
     return;
   }
-  for (object* o = start; o != nullptr; o = o->sibling) visit(o);
+  visit_siblings(start);
+}
+
+// o and each of its following siblings in turn.  The sibling of an object
+// that a condition destroyed is the one it had before its visit, if that one
+// is still in the world.
+void Walk::visit_siblings(object* o) {
+  while (o != nullptr) {
+    object* after = o->sibling;
+    visit(o);
+    o = o->is_free ? after : o->sibling;
+    if (o != nullptr && o->is_free) break;
+  }
 }
 
 // Sets the recursion count to what the walk's nested frames would make it,
@@ -160,18 +176,25 @@ bool phrase_has_number(Node* words) {
 // world or the phrase, exactly as the walk itself would have: the object's
 // subtree, its later siblings, then the later siblings of each object on
 // the path down to it, as that path was when the object was met.  chain
-// holds that path, the root first and the object last; an object's level is
-// its place in it counted from 1.
-void resume_walk(Walk& walk, const std::vector<object*>& chain) {
+// holds that path, the root first and the object last, each object with the
+// sibling it had before the object's condition ran; an object's level is its
+// place in it counted from 1.
+struct PathStep {
+  object* o;
+  object* sibling;
+};
+
+void resume_walk(Walk& walk, const std::vector<PathStep>& chain) {
   int last = static_cast<int>(chain.size());
   FrameCount frames(last);
   walk.level = last + 1;
-  walk.search(chain.back()->child);
+  if (!chain.back().o->is_free) walk.search(chain.back().o->child);
   for (int level = last; level >= 1; --level) {
     frames.set(level - 1);
     walk.level = level;
-    for (object* x = chain[static_cast<std::size_t>(level - 1)]->sibling; x != nullptr; x = x->sibling)
-      walk.visit(x);
+    const PathStep& step = chain[static_cast<std::size_t>(level - 1)];
+    object* next = step.o->is_free ? step.sibling : step.o->sibling;
+    if (next != nullptr && !next->is_free) walk.visit_siblings(next);
   }
 }
 
@@ -189,10 +212,10 @@ void object_search(Search& s, int k) {
   // as it is for the whole loop.
   if (record.version == world_version && record.words == words &&
       recursion_depth + record.depth < recursion_limit) {
-    std::vector<object*> chain;
+    std::vector<PathStep> chain;
     for (const ScanRecord::Hit& hit : record.hits) {
       chain.clear();
-      for (object* a = hit.o; a != nullptr; a = a->parent) chain.push_back(a);
+      for (object* a = hit.o; a != nullptr; a = a->parent) chain.push_back({a, a->sibling});
       std::reverse(chain.begin(), chain.end());
       {
         // the walk would be inside one frame for every level down to the object
