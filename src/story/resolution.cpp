@@ -149,9 +149,13 @@ void Walk::search(object* start) {
 void Walk::visit_siblings(object* o) {
   while (o != nullptr) {
     object* after = o->sibling;
+    std::uint64_t version = world_version;
     visit(o);
-    o = o->is_free ? after : o->sibling;
-    if (o != nullptr && o->is_free) break;
+    if (world_version != version) {  // the links may have changed
+      if (!o->is_free) after = o->sibling;
+      else if (after != nullptr && after->is_free) break;
+    }
+    o = after;
   }
 }
 
