@@ -9,6 +9,13 @@ std::string outputbuffer;
 int outlength = 0;
 int docap = 0;
 
+namespace {
+// Past the screen width every column is alike (the next word starts a new
+// line), so the count stops there: tabs and hard blanks without end cannot
+// overflow it.
+void set_outlength(std::int64_t n) { outlength = n > SCREEN_WIDTH ? SCREEN_WIDTH + 1 : static_cast<int>(n); }
+}  // namespace
+
 void reset_formatter() {
   outputbuffer.clear();
   outlength = 0;
@@ -17,7 +24,7 @@ void reset_formatter() {
 
 void flush_outbuf() {
   if (outputbuffer.empty()) return;
-  int length = static_cast<int>(outputbuffer.size());
+  std::int64_t length = static_cast<std::int64_t>(outputbuffer.size());
   if (outlength + length + 1 > SCREEN_WIDTH) {
     outc('\n');
     outlength = 0;
@@ -28,7 +35,7 @@ void flush_outbuf() {
   if (docap && outputbuffer[0] >= 'a' && outputbuffer[0] <= 'z') outputbuffer[0] = static_cast<char>(outputbuffer[0] - 32);
   docap = 0;
   out(outputbuffer);
-  outlength += length;
+  set_outlength(outlength + length);
   outputbuffer.clear();
 }
 
@@ -63,7 +70,7 @@ void print_string(const std::string& text) {
       case 't':
         flush_outbuf();
         outc('\t');
-        outlength = (outlength / 8 + 1) * 8 + 1;
+        set_outlength((outlength / 8 + 1) * 8 + 1);
         break;
       case 'n':
         new_line();
@@ -75,7 +82,7 @@ void print_string(const std::string& text) {
       case 'p':
         new_line();
         out("     ");
-        outlength += 5;
+        set_outlength(outlength + 5);
         break;
       case 'c':
         docap = 1;
@@ -83,7 +90,7 @@ void print_string(const std::string& text) {
       case ' ':
         flush_outbuf();
         outc(' ');
-        ++outlength;
+        set_outlength(outlength + 1);
         break;
       default:
         outputbuffer.push_back(pair);

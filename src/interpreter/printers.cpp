@@ -1,5 +1,8 @@
 // printers.cpp - data back to text: the display form for the player, the
 // readable and dump forms for Lisp text, and the pretty form for results.
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 
 #include "builtins/builtins.h"
@@ -111,24 +114,26 @@ void print_tree(Node* n, std::FILE* stream) { write_form(n, stream, false); }
 
 void dump_tree(Node* n, std::FILE* stream) { write_form(n, stream, true); }
 
+// A printed width past INT_MAX (a list of millions of long strings) is
+// reported as INT_MAX: the printers only compare widths with a line.
 int tree_length(Node* n) {
   if (n == nil) return 3;
   switch (n->type) {
     case LIST_NODE: {
       DepthGuard guard;
-      int width = 2;
+      std::int64_t width = 2;
       bool first = true;
       for (Node* cell = n; cell != nil; cell = cell->next) {
         charge_work();
         if (cell->type != LIST_NODE) {
-          width += 3 + tree_length(cell);
+          width += 3 + std::int64_t{tree_length(cell)};
           break;
         }
         if (!first) width += 1;
         first = false;
-        width += tree_length(cell->value.list);
+        width = std::min<std::int64_t>(width + tree_length(cell->value.list), INT_MAX);
       }
-      return width;
+      return static_cast<int>(std::min<std::int64_t>(width, INT_MAX));
     }
     case FUNC_NODE: return static_cast<int>(std::strlen(funclist[n->value.func].name));
     case IDNAME_NODE: return static_cast<int>(n->value.id->length);
@@ -160,13 +165,27 @@ int pretty_indent(int indent) {
   return indent;
 }
 
+namespace {
+int pretty_print_rec(Node* n, int indent, int column);
+}
+
+// The whole tree is measured first, so that a tree too deep to print is
+// abandoned before anything is written; the lists inside it are not
+// measured again (their widths are not needed, and measuring each would
+// make printing quadratic in the depth).
 int pretty_print_tree(Node* n, int indent, int column) {
-  int width = tree_length(n);
+  tree_length(n);
+  return pretty_print_rec(n, indent, column);
+}
+
+namespace {
+int pretty_print_rec(Node* n, int indent, int column) {
   if (n == nil) {
     out("nil");
     return column + 3;
   }
   if (n->type != LIST_NODE) {
+    int width = tree_length(n);
     if (n->type < LIST_NODE || n->type > CLASS_NODE) unknown_type(2, n);
     print_tree(n, stdout);
     return column + width;
@@ -181,7 +200,7 @@ int pretty_print_tree(Node* n, int indent, int column) {
   for (Node* cell = n;; ++position) {
     if (cell->type != LIST_NODE) {
       out(". ");
-      column = pretty_print_tree(cell, indent, column + 2);
+      column = pretty_print_rec(cell, indent, column + 2);
       break;
     }
     Node* element = cell->value.list;
@@ -192,7 +211,7 @@ int pretty_print_tree(Node* n, int indent, int column) {
     } else if (call && column > indent) {
       column = pretty_indent(indent);
     }
-    column = pretty_print_tree(element, indent, column);
+    column = pretty_print_rec(element, indent, column);
     if (cell->next == nil) break;
     if (column > 70) {
       column = pretty_indent(indent);
@@ -205,5 +224,6 @@ int pretty_print_tree(Node* n, int indent, int column) {
   outc(')');
   return column + 1;
 }
+}  // namespace
 
 }  // namespace vosas

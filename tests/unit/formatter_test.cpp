@@ -58,6 +58,18 @@ TEST(Formatter, EscapePairsAndPendingWord) {
   EXPECT_EQ(outlength, 14);  // tab to column 9, a blank, four letters
 }
 
+// Tabs and hard blanks never end a line; the column they leave must stay
+// countable however many follow (the sum used to overflow), and the next
+// word still starts a new line.
+TEST(Formatter, EndlessTabsAndBlanksKeepTheColumnBounded) {
+  std::string text = formatted([] {
+    for (int i = 0; i < 100000; ++i) print_string("\\t\\ ");
+    print_string("word ");
+  });
+  EXPECT_LE(outlength, SCREEN_WIDTH + 1);
+  EXPECT_EQ(text.substr(text.size() - 5), "\nword");
+}
+
 TEST(Guard, LoweredLimitIsHitAndUnwound) {
   int saved = recursion_limit;
   recursion_limit = 10;
