@@ -1,6 +1,7 @@
 // repl.cpp - the program entry and the read-eval-print driver that every
 // source of Lisp text goes through: game files, the keyboard, nested loads,
 // the debug prompt and the prompt opened from a running game.
+#include <cerrno>
 #include <memory>
 #include <optional>
 
@@ -21,6 +22,10 @@ void load_file(const char* path, FileBuffer& file) {
   reader.fname = path;
   file.stream = std::fopen(path, "r");
   if (file.stream == nullptr) {
+    // Each nested load keeps its file open: loads that nest without end run
+    // out of descriptors before the depth limit, and are abandoned as any
+    // recursion too deep is.
+    if ((errno == EMFILE || errno == ENFILE) && recursion_depth > 0) recursion_overflow();
     out("Error: unable to open file \"");
     out(path);
     out("\".\n");

@@ -113,6 +113,10 @@ void game_loop() {
     evaluate_daemons();
     if (nodetally >= gcsize) collect_garbage(binding_value(garbmesgbind) != nil);
     if (maindone) break;
+    // A daemon that read the keyboard past the end of its input (read, a
+    // prompt) would get nothing for ever: the game ends there, as it ends
+    // when readsentence meets the end of the input.
+    if (reader.source == Input::none) break;
     // With no daemon left nothing can end the game any more: it is over.
     if (daemonlist == nullptr) break;
   }

@@ -75,3 +75,28 @@ TEST_F(Saving, SuccessfulWriteReplacesTheFile) {
   EXPECT_EQ(written.rfind("(set variable199 (quote 199))", 0), 0u);
   EXPECT_FALSE(std::filesystem::exists("save.vl.vosas-new"));
 }
+
+// Every nested load keeps its file open, so a file that loads itself runs
+// out of descriptors long before the depth limit; that is still a recursion
+// too deep, not a file that cannot be opened (which would end the program).
+TEST_F(Saving, RunawayNestedLoadsAreTooDeep) {
+  std::ofstream("self.vl") << "(load \"self.vl\")\n";
+  rlimit saved{};
+  getrlimit(RLIMIT_NOFILE, &saved);
+  rlimit few = saved;
+  few.rlim_cur = 64;
+  setrlimit(RLIMIT_NOFILE, &few);
+  std::fflush(stdout);
+  std::FILE* real_stdout = stdout;
+  char* buffer = nullptr;
+  std::size_t size = 0;
+  stdout = open_memstream(&buffer, &size);
+  vosa_lisp("self.vl", 0);
+  std::fclose(stdout);
+  stdout = real_stdout;
+  setrlimit(RLIMIT_NOFILE, &saved);
+  std::string text(buffer, size);
+  free(buffer);
+  EXPECT_NE(text.find("Error: recursion too deep, evaluation abandoned"), std::string::npos);
+  EXPECT_EQ(text.find("unable to open"), std::string::npos);
+}
