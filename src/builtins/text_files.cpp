@@ -100,7 +100,8 @@ Node* loadobjects_function(Node* form, int* escape) {
 
 Node* saveobjects_function(Node* form, int* escape) {
   object* o = good_ob_ptr(eval_fast(nth_arg(form, 1), escape));
-  if (o == nullptr) {
+  // A destroyed object's links lead into given-back records: nothing to save.
+  if (o == nullptr || o->is_free) {
     func_warning("(saveobjects ...): invalid object pointer", nullptr, form);
     return nil;
   }
