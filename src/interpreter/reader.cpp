@@ -339,7 +339,12 @@ namespace {
 bool token_is(char c) { return reader.token_length == 1 && reader.token[0] == c; }
 }  // namespace
 
-Node* parse_lisp() {
+namespace {
+// Lists begun and not yet ended in the expression being read.  Reading
+// evaluates nothing, so one count serves every read.
+int open_lists = 0;
+
+Node* parse_expression() {
   DepthGuard guard;
   const char* text = reader.token;
   if (stringtoken) return new_stringnode(find_idstring(text));
@@ -364,10 +369,12 @@ Node* parse_lisp() {
   if (first == '(') {
     Node* head = nil;
     Node* last = nil;
+    ++open_lists;
     next_token();
     while (!(token_is(')') && !stringtoken)) {
       if (at_end_of_input()) {
         report_end_of_input();
+        --open_lists;
         return head;
       }
       if (!stringtoken && text[0] == '.') {
@@ -378,19 +385,22 @@ Node* parse_lisp() {
         next_token();
         if (at_end_of_input()) {
           report_end_of_input();
+          --open_lists;
           return head;
         }
-        last->next = parse_lisp();
+        last->next = parse_expression();
         next_token();  // taken as the closing parenthesis, unchecked
+        --open_lists;
         return head;
       }
       Node* cell = new_list(nil, nil);
       if (head == nil) head = cell;
       else last->next = cell;
       last = cell;
-      cell->value.list = parse_lisp();
+      cell->value.list = parse_expression();
       next_token();
     }
+    --open_lists;
     return head;
   }
   if (first == '\'') {
@@ -399,13 +409,38 @@ Node* parse_lisp() {
       report_end_of_input();
       return quoter(nil);
     }
-    return quoter(parse_lisp());
+    return quoter(parse_expression());
   }
   if (first == '^' || first == '&') fatal("Error: hit object/class pointer on input\n");
   out("Syntax error: \"");
   out(text);
   out("\"\n");
   return nil;
+}
+
+// Reads on to the end of the lists still open, without building anything,
+// so that an expression abandoned half-read is dropped whole: the rest of it
+// is neither read as further expressions nor evaluated.  The current token,
+// where the reading stopped, has not been taken yet.
+void skip_open_lists() {
+  while (open_lists > 0) {
+    if (at_end_of_input()) break;
+    if (!stringtoken && token_is('(')) ++open_lists;
+    else if (!stringtoken && token_is(')') && --open_lists == 0) break;
+    next_token();
+  }
+  open_lists = 0;
+}
+}  // namespace
+
+Node* parse_lisp() {
+  open_lists = 0;
+  try {
+    return parse_expression();
+  } catch (const RecursionLimit&) {
+    skip_open_lists();
+    throw;
+  }
 }
 
 void warning_mesg(const char* message) {

@@ -85,21 +85,29 @@ TEST(Guard, LoweredLimitIsHitAndUnwound) {
   recursion_limit = saved;
 }
 
+// The expression is dropped whole: what follows the point where reading
+// stopped, up to its closing parenthesis, is neither evaluated nor read as
+// further expressions; the next expression is read as usual.
 TEST(Guard, ReaderAbandonsNestingDeeperThanTheLimitAndReadsOn) {
   initialize_memory();
-  debugbind->next = nil;  // the leftover parentheses draw warnings; no debug prompt
+  debugbind->next = nil;
   int saved = recursion_limit;
   recursion_limit = 40;
   const char* path = "vosas-deep-nesting-test.vl";
   std::FILE* f = std::fopen(path, "w");
   ASSERT_NE(f, nullptr);
-  std::fputs((std::string(100, '(') + std::string(100, ')') + "\n(set after 7)\n(print after)\n").c_str(), f);
+  std::fputs(("(quote " + std::string(100, '(') + "(set inner \")(\") " + std::string(100, ')') +
+              ")\n(set after 7)\n(print after)\n")
+                 .c_str(),
+             f);
   std::fclose(f);
   std::string text = formatted([] { vosa_lisp("vosas-deep-nesting-test.vl", 0); });
   std::remove(path);
   recursion_limit = saved;
   EXPECT_EQ(recursion_depth, 0);
   EXPECT_NE(text.find("Error: recursion too deep, evaluation abandoned\n"), std::string::npos);
+  EXPECT_EQ(text.find("Syntax error"), std::string::npos) << text;
+  EXPECT_EQ(find_binding(find_idstring("inner")), nil) << text;
   Node* after = find_binding(find_idstring("after"));
   ASSERT_NE(after, nil) << text;
   EXPECT_EQ(binding_value(after)->value.number, 7);
