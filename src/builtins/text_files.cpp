@@ -101,7 +101,7 @@ Node* loadobjects_function(Node* form, int* escape) {
 Node* saveobjects_function(Node* form, int* escape) {
   object* o = good_ob_ptr(eval_fast(nth_arg(form, 1), escape));
   // A destroyed object's links lead into given-back records: nothing to save.
-  if (o == nullptr || o->is_free) {
+  if (!is_world_object(o)) {
     func_warning("(saveobjects ...): invalid object pointer", nullptr, form);
     return nil;
   }

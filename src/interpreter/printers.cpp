@@ -166,19 +166,6 @@ int pretty_indent(int indent) {
 }
 
 namespace {
-int pretty_print_rec(Node* n, int indent, int column);
-}
-
-// The whole tree is measured first, so that a tree too deep to print is
-// abandoned before anything is written; the lists inside it are not
-// measured again (their widths are not needed, and measuring each would
-// make printing quadratic in the depth).
-int pretty_print_tree(Node* n, int indent, int column) {
-  tree_length(n);
-  return pretty_print_rec(n, indent, column);
-}
-
-namespace {
 int pretty_print_rec(Node* n, int indent, int column) {
   if (n == nil) {
     out("nil");
@@ -225,5 +212,14 @@ int pretty_print_rec(Node* n, int indent, int column) {
   return column + 1;
 }
 }  // namespace
+
+// The whole tree is measured first, so that a tree too deep to print is
+// abandoned before anything is written; the lists inside it are not
+// measured again (their widths are not needed, and measuring each would
+// make printing quadratic in the depth).
+int pretty_print_tree(Node* n, int indent, int column) {
+  tree_length(n);
+  return pretty_print_rec(n, indent, column);
+}
 
 }  // namespace vosas

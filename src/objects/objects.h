@@ -57,7 +57,8 @@ bool unlink_child(object* p, object* o);
 bool is_inside(object* o, object* ancestor);  // o is ancestor or below it
 // Whether o is an object of the world tree, the root included.  A pointer
 // kept to a destroyed object may find its record on the free list, or handed
-// out again as a class; move, destroy and the loading of objects refuse those.
+// out again as a class; move, destroy, findobject, saveobjects and the loading
+// of objects refuse those.
 bool is_world_object(object* o);
 bool class_reaches(object* from, object* target);  // target is from or an ancestor class
 
