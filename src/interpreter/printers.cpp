@@ -19,6 +19,23 @@ std::string number_text(std::int32_t value) {
   return buffer;
 }
 
+// A string between double quotes, as stored, so that the reader gives back
+// the same text.  One text cannot be written that way: a backslash left over
+// at the end (the player's one-character word "\", or sym2str of an
+// identifier ending in a backslash) would pair with the closing quote, and
+// the literal would run on through the rest of a saved file.  That
+// backslash is written doubled: the text read back has one character more,
+// but it prints the same, since the formatter turns the pair into one
+// backslash.
+void write_string_literal(const idnode* id, std::FILE* stream) {
+  std::fputc('"', stream);
+  write_text(id, stream);
+  std::size_t i = 0;
+  while (i < id->length) i += id->text[i] == '\\' ? 2 : 1;
+  if (i > id->length) std::fputc('\\', stream);  // the last backslash had no partner
+  std::fputc('"', stream);
+}
+
 [[noreturn]] void unknown_type(int code, const Node* n) {
   std::fprintf(stdout, "Error: (%d) unknown node type %d\n", code, n->type);
   end_program(1);
@@ -53,9 +70,7 @@ void write_form(Node* n, std::FILE* stream, bool dump) {
     case IDNAME_NODE: write_text(n->value.id, stream); return;
     case NUMBER_NODE: std::fprintf(stream, "%d", n->value.number); return;
     case STRING_NODE:
-      std::fputc('"', stream);
-      write_text(n->value.id, stream);
-      std::fputc('"', stream);
+      write_string_literal(n->value.id, stream);
       return;
     case OBJECT_NODE:
       if (dump) {
