@@ -16,7 +16,7 @@ Node* make_class_list(Node* names);
 // method list replaced or relinked, a class redefined, an object record made
 // or given back) moves the version on.  A setprop of a property that exists
 // changes only the value behind the entry, so answers survive it.  One table
-// for properties, one for methods, one slot per key.
+// for properties, one for methods, each a set of slot pairs.
 struct Lookup {
   object* o = nullptr;
   idnode* name = nullptr;
@@ -26,9 +26,10 @@ struct Lookup {
 inline constexpr std::size_t LOOKUP_SLOTS = 1024;
 extern Lookup property_answers[LOOKUP_SLOTS];
 extern Lookup method_answers[LOOKUP_SLOTS];
-inline Lookup& lookup_slot(Lookup* answers, object* o, idnode* name) {
+// A key may sit in either slot of its pair; the newer answer is in the first.
+inline Lookup* lookup_pair(Lookup* answers, object* o, idnode* name) {
   auto key = reinterpret_cast<std::uintptr_t>(o) * 31u + reinterpret_cast<std::uintptr_t>(name);
-  return answers[(key >> 4) & (LOOKUP_SLOTS - 1)];
+  return &answers[(key >> 4) & (LOOKUP_SLOTS - 2)];
 }
 // The entry of a name in a record's own property or method list, or nil.
 Node* find_prop_rec(object* r, idnode* name);
@@ -38,13 +39,15 @@ Node* find_meth_rec(object* r, idnode* name);
 // object in turn and would only push out the answers worth keeping.
 Node* search_property(object* o, idnode* name);
 Node* search_method(object* o, idnode* name);
-// The search behind a look-up that is not remembered; it remembers it.
-Node* look_up(Lookup* answers, Node* (*search)(object*, idnode*), object* o, idnode* name);
+// The search behind a look-up that is not remembered; it remembers it in
+// the first slot of its pair and moves the answer there to the second.
+Node* look_up(Lookup* pair, Node* (*search)(object*, idnode*), object* o, idnode* name);
 
 inline Node* remembered(Lookup* answers, Node* (*search)(object*, idnode*), object* o, idnode* name) {
-  Lookup& a = lookup_slot(answers, o, name);
-  if (a.version == record_lists_version && a.o == o && a.name == name) return a.entry;
-  return look_up(answers, search, o, name);
+  Lookup* pair = lookup_pair(answers, o, name);
+  if (pair[0].version == record_lists_version && pair[0].o == o && pair[0].name == name) return pair[0].entry;
+  if (pair[1].version == record_lists_version && pair[1].o == o && pair[1].name == name) return pair[1].entry;
+  return look_up(pair, search, o, name);
 }
 // The entry (NAME . VALUE) of a property of o, its own or inherited, or nil.
 inline Node* find_property(object* o, idnode* name) { return remembered(property_answers, search_property, o, name); }

@@ -166,9 +166,10 @@ Node* find_meth_rec(object* r, idnode* name) { return find_in_list(r->methods, n
 Lookup property_answers[LOOKUP_SLOTS];
 Lookup method_answers[LOOKUP_SLOTS];
 
-[[gnu::noinline]] Node* look_up(Lookup* answers, Node* (*search)(object*, idnode*), object* o, idnode* name) {
+[[gnu::noinline]] Node* look_up(Lookup* pair, Node* (*search)(object*, idnode*), object* o, idnode* name) {
   Node* entry = search(o, name);
-  lookup_slot(answers, o, name) = Lookup{o, name, record_lists_version, entry};
+  pair[1] = pair[0];
+  pair[0] = Lookup{o, name, record_lists_version, entry};
   return entry;
 }
 
