@@ -320,7 +320,7 @@ Node* subclassofq_function(Node* form, int* escape) {
     func_warning("(subclassof? ...): class number must be an identifier", nullptr, form);
     return nil;
   }
-  return is_subclass(o->classes, name->value.id) ? true_value() : nil;
+  return is_of_class(o, name->value.id) ? true_value() : nil;
 }
 
 Node* method_function(Node* form, int* escape) {

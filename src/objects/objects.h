@@ -16,7 +16,8 @@ Node* make_class_list(Node* names);
 // method list replaced or relinked, a class redefined, an object record made
 // or given back) moves the version on.  A setprop of a property that exists
 // changes only the value behind the entry, so answers survive it.  One table
-// for properties, one for methods, each a set of slot pairs.
+// for properties, one for methods and one for class tests, each a set of
+// slot pairs.
 struct Lookup {
   object* o = nullptr;
   idnode* name = nullptr;
@@ -26,6 +27,7 @@ struct Lookup {
 inline constexpr std::size_t LOOKUP_SLOTS = 1024;
 extern Lookup property_answers[LOOKUP_SLOTS];
 extern Lookup method_answers[LOOKUP_SLOTS];
+extern Lookup class_answers[LOOKUP_SLOTS];
 // A key may sit in either slot of its pair; the newer answer is in the first.
 inline Lookup* lookup_pair(Lookup* answers, object* o, idnode* name) {
   auto key = reinterpret_cast<std::uintptr_t>(o) * 31u + reinterpret_cast<std::uintptr_t>(name);
@@ -39,6 +41,9 @@ Node* find_meth_rec(object* r, idnode* name);
 // object in turn and would only push out the answers worth keeping.
 Node* search_property(object* o, idnode* name);
 Node* search_method(object* o, idnode* name);
+// o's class list if a class of that name is reachable from it (is_subclass),
+// else nil.
+Node* search_class(object* o, idnode* name);
 // The search behind a look-up that is not remembered; it remembers it in
 // the first slot of its pair and moves the answer there to the second.
 Node* look_up(Lookup* pair, Node* (*search)(object*, idnode*), object* o, idnode* name);
@@ -53,6 +58,8 @@ inline Node* remembered(Lookup* answers, Node* (*search)(object*, idnode*), obje
 inline Node* find_property(object* o, idnode* name) { return remembered(property_answers, search_property, o, name); }
 // The entry (NAME PARAMS . BODY) of a method of o, its own or inherited, or nil.
 inline Node* find_method(object* o, idnode* name) { return remembered(method_answers, search_method, o, name); }
+// Whether o belongs to the class of that name, directly or through superclasses.
+inline bool is_of_class(object* o, idnode* name) { return remembered(class_answers, search_class, o, name) != nil; }
 
 void destroy_object(object* o);
 // Takes o out of p's chain of children; false if it is not there.

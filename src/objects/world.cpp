@@ -165,6 +165,7 @@ Node* find_meth_rec(object* r, idnode* name) { return find_in_list(r->methods, n
 
 Lookup property_answers[LOOKUP_SLOTS];
 Lookup method_answers[LOOKUP_SLOTS];
+Lookup class_answers[LOOKUP_SLOTS];
 
 [[gnu::noinline]] Node* look_up(Lookup* pair, Node* (*search)(object*, idnode*), object* o, idnode* name) {
   Node* entry = search(o, name);
@@ -175,6 +176,7 @@ Lookup method_answers[LOOKUP_SLOTS];
 
 Node* search_property(object* o, idnode* name) { return inherited<find_prop_rec>(o, name); }
 Node* search_method(object* o, idnode* name) { return inherited<find_meth_rec>(o, name); }
+Node* search_class(object* o, idnode* name) { return is_subclass(o->classes, name) ? o->classes : nil; }
 
 bool is_inside(object* o, object* ancestor) {
   for (object* r = o; r != nullptr; r = r->parent)
