@@ -3,6 +3,7 @@
 // the debug prompt and the prompt opened from a running game.
 #include <cerrno>
 #include <memory>
+#include <new>
 #include <optional>
 
 #include "interpreter/interpreter.h"
@@ -179,6 +180,12 @@ int vosas_main(int argc, char** argv) {
   } catch (const Exit& e) {
     std::fflush(stdout);
     return e.status;
+  } catch (const std::bad_alloc&) {
+    // Memory ran out in bookkeeping beside the store and the pools, whose
+    // allocators report it themselves.
+    out("Error: failure to allocate enough memory\n");
+    std::fflush(stdout);
+    return 1;
   }
   std::fflush(stdout);
   return 0;

@@ -32,6 +32,21 @@ daemon* lastdaemon = nullptr;
 bool holding_daemons = false;
 std::vector<daemon*> held_daemons;
 
+// A new record from the system, kept on `all` as well; running out of
+// memory for either ends the program with the pool's message.
+template <class Record>
+Record* allocate_record(std::vector<Record*>& all, const char* message) {
+  Record* r = new (std::nothrow) Record{};
+  if (r == nullptr) fatal(message);
+  try {
+    all.push_back(r);
+  } catch (const std::bad_alloc&) {
+    delete r;
+    fatal(message);
+  }
+  return r;
+}
+
 void push_free_daemon(daemon* d) {
   d->next = freedaemons;
   freedaemons = d;
@@ -48,9 +63,7 @@ object* new_object() {
     o = freeobjects;
     freeobjects = o->sibling;
   } else {
-    o = new (std::nothrow) object;
-    if (o == nullptr) fatal("Error: new_object(): memory allocation failure\n");
-    all_objects.push_back(o);
+    o = allocate_record(all_objects, "Error: new_object(): memory allocation failure\n");
   }
   *o = object{};
   return o;
@@ -117,9 +130,7 @@ void name_object(object* o, idnode* name) {
 }
 
 action* new_action() {
-  action* a = new (std::nothrow) action{};
-  if (a == nullptr) fatal("Error: new_action(): failure to allocate enough memory\n");
-  all_actions.push_back(a);
+  action* a = allocate_record(all_actions, "Error: new_action(): failure to allocate enough memory\n");
   if (actionlist == nullptr) actionlist = a;
   else lastaction->next = a;
   lastaction = a;
@@ -138,9 +149,7 @@ daemon* new_daemon() {
     d = freedaemons;
     freedaemons = d->next;
   } else {
-    d = new (std::nothrow) daemon{};
-    if (d == nullptr) fatal("Error: new_daemon(): failure to allocate enough memory\n");
-    all_daemons.push_back(d);
+    d = allocate_record(all_daemons, "Error: new_daemon(): failure to allocate enough memory\n");
   }
   d->next = nullptr;
   d->bindings = nil;
@@ -187,9 +196,7 @@ parsy* new_parsy() {
     p = freeparsy;
     freeparsy = p->next;
   } else {
-    p = new (std::nothrow) parsy;
-    if (p == nullptr) fatal("Error: new_parsy(): failure to allocate enough memory\n");
-    all_parsy.push_back(p);
+    p = allocate_record(all_parsy, "Error: new_parsy(): failure to allocate enough memory\n");
   }
   *p = parsy{};
   return p;

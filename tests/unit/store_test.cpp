@@ -1,8 +1,14 @@
 // Unit tests of the runtime store: node counts, allocation order after a
-// collection, the identifier table, the built-in table.
+// collection, the identifier table, the built-in table, running out of memory.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "builtins/builtins.h"
@@ -175,4 +181,85 @@ TEST(TextHelpers, Table) {
   EXPECT_EQ(same_string("LAMP", "lamp"), 1);
   EXPECT_EQ(same_string("lamp", "lamps"), 0);
   EXPECT_EQ(same_string("", ""), 1);
+}
+
+// Running out of memory ends the program with the message of the pool that
+// ran dry and exit status 1, whether the record itself or the pool's own
+// bookkeeping could not be allocated.  Each case runs in a child process
+// whose address space is capped a little above what it already uses.  The
+// address sanitizer reserves far more address space than any cap allows.
+#if defined(__SANITIZE_ADDRESS__)
+#define VOSAS_NO_MEMORY_CAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VOSAS_NO_MEMORY_CAP 1
+#endif
+#endif
+
+namespace {
+// Runs the program on `input` in a child with `headroom_kib` more address
+// space than it has; gives its exit status and what it wrote.
+int run_with_memory_cap(const char* input, long headroom_kib, std::string& output) {
+  char in_name[] = "/tmp/vosas-oom-inXXXXXX";
+  char out_name[] = "/tmp/vosas-oom-outXXXXXX";
+  int in_fd = mkstemp(in_name);
+  int out_fd = mkstemp(out_name);
+  if (in_fd < 0 || out_fd < 0) return -1;
+  if (write(in_fd, input, std::strlen(input)) < 0) return -1;
+  close(in_fd);
+  std::fflush(stdout);
+  pid_t child = fork();
+  if (child == 0) {
+    long pages = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+      std::fclose(statm);
+    }
+    rlimit cap{};
+    cap.rlim_cur = cap.rlim_max = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) +
+                                  static_cast<rlim_t>(headroom_kib) * 1024;
+    if (!std::freopen(in_name, "r", stdin) || dup2(out_fd, 1) < 0) _exit(99);
+    setrlimit(RLIMIT_AS, &cap);
+    char program[] = "vosas";
+    char* argv[] = {program, nullptr};
+    int status = vosas_main(1, argv);
+    std::fflush(stdout);
+    _exit(status);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  output.clear();
+  if (std::FILE* written = std::fopen(out_name, "r")) {
+    for (int c; (c = std::fgetc(written)) != EOF;) output.push_back(static_cast<char>(c));
+    std::fclose(written);
+  }
+  close(out_fd);
+  unlink(in_name);
+  unlink(out_name);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+}  // namespace
+
+TEST(Memory, RunningOutEndsWithThePoolsMessage) {
+#ifdef VOSAS_NO_MEMORY_CAP
+  GTEST_SKIP() << "the address sanitizer cannot run under an address-space cap";
+#else
+  struct Case {
+    const char* input;
+    const char* message;
+  } cases[] = {
+      {"(function d () 1)\n(loop (spawn nil d))\n", "Error: new_daemon(): failure to allocate enough memory\n"},
+      {"(loop (object o nil nil nil nil))\n", "Error: new_object(): memory allocation failure\n"},
+      {"(loop (action a nil nil nil))\n", "Error: new_action(): failure to allocate enough memory\n"},
+  };
+  for (const Case& c : cases) {
+    for (long headroom : {20000L, 45000L, 70000L}) {
+      std::string output;
+      EXPECT_EQ(run_with_memory_cap(c.input, headroom, output), 1) << c.input << headroom;
+      std::size_t at = output.rfind("Error: ");
+      ASSERT_NE(at, std::string::npos) << c.input << headroom;
+      EXPECT_EQ(output.substr(at), c.message) << c.input << headroom;
+    }
+  }
+#endif
 }
