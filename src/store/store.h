@@ -523,7 +523,8 @@ void report_recursion_limit();  // the one error line
 // ---------------------------------------------------------------------------
 // Replacing a file: the new content is written to a temporary file beside it
 // and renamed into place only when every write succeeded, so a failed or
-// interrupted write never destroys the previous file.
+// interrupted write never destroys the previous file.  Where no temporary
+// file can be made, the target is written in place (`temporary` is empty).
 
 struct Replacement {
   std::string target;

@@ -76,6 +76,23 @@ TEST_F(Saving, SuccessfulWriteReplacesTheFile) {
   EXPECT_FALSE(std::filesystem::exists("save.vl.vosas-new"));
 }
 
+// A save through a symbolic link replaces the file the link names and keeps
+// the link; where no temporary file can be made beside the target, the
+// target is written in place rather than the save refused.
+TEST_F(Saving, LinksAreKeptAndABlockedTemporaryFallsBackToWritingInPlace) {
+  std::filesystem::create_directory("saves");
+  std::ofstream("saves/real.vl") << "previous save";
+  std::filesystem::create_symlink("saves/real.vl", "link.vl");
+  EXPECT_TRUE(dump_state("link.vl"));
+  EXPECT_TRUE(std::filesystem::is_symlink("link.vl"));
+  EXPECT_EQ(read_file("saves/real.vl").rfind("(set variable199 (quote 199))", 0), 0u);
+
+  std::filesystem::create_directory("save.vl.vosas-new");
+  EXPECT_TRUE(dump_state("save.vl"));
+  EXPECT_EQ(read_file("save.vl").rfind("(set variable199 (quote 199))", 0), 0u);
+  EXPECT_TRUE(std::filesystem::is_directory("save.vl.vosas-new"));
+}
+
 // Every nested load keeps its file open, so a file that loads itself runs
 // out of descriptors long before the depth limit; that is still a recursion
 // too deep, not a file that cannot be opened (which would end the program).
