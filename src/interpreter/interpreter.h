@@ -167,6 +167,10 @@ Node* make_findobj(object* o);
 void screen_print(Node* n);
 void print_tree(Node* n, std::FILE* stream);
 void dump_tree(Node* n, std::FILE* stream);
+// The readable (dump false) or dump form of n as Lisp text for a file: every
+// string and identifier in it reads back without breaking the text around
+// it, which the screen forms, writing them as stored, do not promise.
+void save_tree(Node* n, std::FILE* stream, bool dump);
 int pretty_print_tree(Node* n, int indent, int column);
 int tree_length(Node* n);
 int is_funcall(Node* list);

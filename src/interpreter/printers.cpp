@@ -19,20 +19,62 @@ std::string number_text(std::int32_t value) {
   return buffer;
 }
 
-// A string between double quotes, as stored, so that the reader gives back
-// the same text.  One text cannot be written that way: a backslash left over
-// at the end (the player's one-character word "\", or sym2str of an
-// identifier ending in a backslash) would pair with the closing quote, and
-// the literal would run on through the rest of a saved file.  That
-// backslash is written doubled: the text read back has one character more,
-// but it prints the same, since the formatter turns the pair into one
+// Lisp text written to a file is read again by the reader, so there every
+// string and identifier is written in a form that reads back without
+// breaking the text around it (on the screen they are written as stored).
+//
+// A string as stored reads back as itself, with one exception: a backslash
+// left over at the end (the player's one-character word "\", or sym2str of
+// an identifier ending in a backslash) would pair with the closing quote,
+// and the literal would run on through the rest of the file.  That
+// backslash is written doubled; the text read back has one character more
+// but prints the same, since the formatter turns the pair into one
 // backslash.
+//
+// Some identifiers that str2sym makes cannot be written as themselves: an
+// empty one, one with a blank, a line break or a special character in it,
+// or one that begins with a semicolon (read as a comment, which in a
+// one-line dump swallows the rest of the file), a double quote or a period
+// (read as the dot of a dotted pair).  Such an identifier is written as a
+// string of its text, a double quote in it written with a backslash before
+// it: it comes back as a string that prints the same.
+bool writes_as_itself(const idnode* id) {
+  if (id->length == 0) return false;
+  char first = id->text[0];
+  if (first == ';' || first == '"' || first == '.') return false;
+  for (std::size_t i = 0; i < id->length; ++i) {
+    char c = id->text[i];
+    if (c == ' ' || c == '\t' || c == '\n' || c == '(' || c == ')' || c == '\'' || c == '&' || c == '^') return false;
+  }
+  return true;
+}
+
 void write_string_literal(const idnode* id, std::FILE* stream) {
+  std::string body;
+  for (std::size_t i = 0; i < id->length; ++i) {
+    char c = id->text[i];
+    if (c == '\\') {
+      body += c;
+      body += i + 1 < id->length ? id->text[++i] : '\\';
+    } else {
+      if (c == '"') body += '\\';
+      body += c;
+    }
+  }
+  // The reader takes at most MAX_TOKEN_CHARS characters of a string and ends
+  // the program on the next one; a text that the escapes made longer is cut,
+  // and never between the two characters of a pair.
+  if (body.size() > MAX_TOKEN_CHARS) {
+    std::size_t keep = 0;
+    while (keep < MAX_TOKEN_CHARS) {
+      std::size_t step = body[keep] == '\\' ? 2 : 1;
+      if (keep + step > MAX_TOKEN_CHARS) break;
+      keep += step;
+    }
+    body.resize(keep);
+  }
   std::fputc('"', stream);
-  write_text(id, stream);
-  std::size_t i = 0;
-  while (i < id->length) i += id->text[i] == '\\' ? 2 : 1;
-  if (i > id->length) std::fputc('\\', stream);  // the last backslash had no partner
+  std::fwrite(body.data(), 1, body.size(), stream);
   std::fputc('"', stream);
 }
 
@@ -42,7 +84,7 @@ void write_string_literal(const idnode* id, std::FILE* stream) {
 }
 
 // The readable and dump forms differ only in nil, objects and classes.
-void write_form(Node* n, std::FILE* stream, bool dump) {
+void write_form(Node* n, std::FILE* stream, bool dump, bool for_file) {
   if (n == nil) {
     std::fputs(dump ? "()" : "nil", stream);
     return;
@@ -53,12 +95,12 @@ void write_form(Node* n, std::FILE* stream, bool dump) {
       std::fputc('(', stream);
       for (Node* cell = n;;) {
         charge_work();
-        write_form(cell->value.list, stream, dump);
+        write_form(cell->value.list, stream, dump, for_file);
         cell = cell->next;
         if (cell == nil) break;
         if (cell->type != LIST_NODE) {
           std::fputs(" . ", stream);
-          write_form(cell, stream, dump);
+          write_form(cell, stream, dump, for_file);
           break;
         }
         std::fputc(' ', stream);
@@ -67,15 +109,25 @@ void write_form(Node* n, std::FILE* stream, bool dump) {
       return;
     }
     case FUNC_NODE: std::fputs(funclist[n->value.func].name, stream); return;
-    case IDNAME_NODE: write_text(n->value.id, stream); return;
+    case IDNAME_NODE:
+      if (for_file && !writes_as_itself(n->value.id)) write_string_literal(n->value.id, stream);
+      else write_text(n->value.id, stream);
+      return;
     case NUMBER_NODE: std::fprintf(stream, "%d", n->value.number); return;
     case STRING_NODE:
-      write_string_literal(n->value.id, stream);
+      if (for_file) {
+        write_string_literal(n->value.id, stream);
+      } else {
+        std::fputc('"', stream);
+        write_text(n->value.id, stream);
+        std::fputc('"', stream);
+      }
       return;
     case OBJECT_NODE:
       if (dump) {
         std::fputs("(findobject '", stream);
-        write_text(n->value.obj->name, stream);
+        if (for_file && !writes_as_itself(n->value.obj->name)) write_string_literal(n->value.obj->name, stream);
+        else write_text(n->value.obj->name, stream);
         std::fputc(')', stream);
       } else {
         std::fputc('&', stream);
@@ -125,9 +177,11 @@ void screen_print(Node* n) {
   }
 }
 
-void print_tree(Node* n, std::FILE* stream) { write_form(n, stream, false); }
+void print_tree(Node* n, std::FILE* stream) { write_form(n, stream, false, false); }
 
-void dump_tree(Node* n, std::FILE* stream) { write_form(n, stream, true); }
+void dump_tree(Node* n, std::FILE* stream) { write_form(n, stream, true, false); }
+
+void save_tree(Node* n, std::FILE* stream, bool dump) { write_form(n, stream, dump, true); }
 
 // A printed width past INT_MAX (a list of millions of long strings) is
 // reported as INT_MAX: the printers only compare widths with a line.

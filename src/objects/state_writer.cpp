@@ -115,22 +115,22 @@ bool dump_state(const char* filename) {
     end_program(1);
   }
   std::FILE* f = file.stream;
-  for (object* c = classlist; c != nullptr; c = c->sibling) dump_tree(form_of(FN_CLASS, assemble_object(c, 0)), f);
+  for (object* c = classlist; c != nullptr; c = c->sibling) save_tree(form_of(FN_CLASS, assemble_object(c, 0)), f, true);
   std::vector<object*> pending;
   for (object* r = objectroot->child; r != nullptr || !pending.empty();) {
     if (r == nullptr) {
       r = pending.back();
       pending.pop_back();
     }
-    dump_tree(form_of(FN_OBJECT, assemble_object(r, 1)), f);
+    save_tree(form_of(FN_OBJECT, assemble_object(r, 1)), f, true);
     if (r->sibling != nullptr) pending.push_back(r->sibling);
     r = r->child;
   }
-  for (action* a = actionlist; a != nullptr; a = a->next) dump_tree(form_of(FN_ACTION, assemble_action(a)), f);
-  for (Node* b = global; is_list(b); b = b->next) dump_tree(set_form(b->value.list), f);
+  for (action* a = actionlist; a != nullptr; a = a->next) save_tree(form_of(FN_ACTION, assemble_action(a)), f, true);
+  for (Node* b = global; is_list(b); b = b->next) save_tree(set_form(b->value.list), f, true);
   find_idstring("function");
-  for (Node* fn = functions; is_list(fn); fn = fn->next) dump_tree(form_of(FN_FUNCTION, fn->value.list), f);
-  for (daemon* d = daemonlist; d != nullptr; d = d->next) dump_tree(save_spawner(d), f);
+  for (Node* fn = functions; is_list(fn); fn = fn->next) save_tree(form_of(FN_FUNCTION, fn->value.list), f, true);
+  for (daemon* d = daemonlist; d != nullptr; d = d->next) save_tree(save_spawner(d), f, true);
   if (!commit_replacement(file)) return write_failed(filename);
   return true;
 }
@@ -138,10 +138,10 @@ bool dump_state(const char* filename) {
 namespace {
 void save_objects_rec(object* o, std::FILE* f) {
   DepthGuard guard;
-  print_tree(form_of(FN_OBJECT, assemble_object(o, 1)), f);
+  save_tree(form_of(FN_OBJECT, assemble_object(o, 1)), f, false);
   std::fputc('\n', f);
   for (daemon* d = daemonlist; d != nullptr; d = d->next)
-    if (d->owner == o) print_tree(save_spawner(d), f);
+    if (d->owner == o) save_tree(save_spawner(d), f, false);
   for (object* c = o->child; c != nullptr; c = c->sibling) save_objects_rec(c, f);
 }
 }  // namespace
