@@ -44,9 +44,9 @@ bool open_replacement(Replacement& r, const char* target) {
   return r.stream != nullptr;
 }
 
-bool commit_replacement(Replacement& r) {
+bool commit_replacement(Replacement& r, bool durable) {
   bool ok = std::fflush(r.stream) == 0 && std::ferror(r.stream) == 0;
-  ok = ok && fsync(fileno(r.stream)) == 0;
+  if (durable) ok = ok && fsync(fileno(r.stream)) == 0;
   ok = std::fclose(r.stream) == 0 && ok;
   r.stream = nullptr;
   if (!r.temporary.empty()) ok = ok && std::rename(r.temporary.c_str(), r.target.c_str()) == 0;

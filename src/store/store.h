@@ -535,7 +535,10 @@ struct Replacement {
 };
 
 bool open_replacement(Replacement& r, const char* target);  // false if it cannot be opened
-bool commit_replacement(Replacement& r);  // false if a write, the close or the rename failed
+// False if a write, the close or the rename failed.  A durable replacement
+// is on the disk before it takes the old file's place (saves); one that is
+// not saves the wait for the disk (the seed file, written at every start).
+bool commit_replacement(Replacement& r, bool durable = true);
 
 // ---------------------------------------------------------------------------
 // Output: all output goes through stdout's buffer; these write directly,

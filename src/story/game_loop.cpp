@@ -154,7 +154,8 @@ void set_seed() {
   Replacement file;
   if (!open_replacement(file, "vosaseed")) return;
   std::fprintf(file.stream, "%d", drawn);
-  commit_replacement(file);
+  // A seed lost to a crash only repeats a game's random numbers.
+  commit_replacement(file, false);
 }
 
 }  // namespace vosas
