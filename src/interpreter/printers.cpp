@@ -78,6 +78,13 @@ void write_string_literal(const idnode* id, std::FILE* stream) {
   std::fputc('"', stream);
 }
 
+// An identifier or an object's name: as stored, or in a file as a string
+// when it would not read back as itself.
+void write_name(const idnode* id, std::FILE* stream, bool for_file) {
+  if (for_file && !writes_as_itself(id)) write_string_literal(id, stream);
+  else write_text(id, stream);
+}
+
 [[noreturn]] void unknown_type(int code, const Node* n) {
   std::fprintf(stdout, "Error: (%d) unknown node type %d\n", code, n->type);
   end_program(1);
@@ -109,10 +116,7 @@ void write_form(Node* n, std::FILE* stream, bool dump, bool for_file) {
       return;
     }
     case FUNC_NODE: std::fputs(funclist[n->value.func].name, stream); return;
-    case IDNAME_NODE:
-      if (for_file && !writes_as_itself(n->value.id)) write_string_literal(n->value.id, stream);
-      else write_text(n->value.id, stream);
-      return;
+    case IDNAME_NODE: write_name(n->value.id, stream, for_file); return;
     case NUMBER_NODE: std::fprintf(stream, "%d", n->value.number); return;
     case STRING_NODE:
       if (for_file) {
@@ -126,8 +130,7 @@ void write_form(Node* n, std::FILE* stream, bool dump, bool for_file) {
     case OBJECT_NODE:
       if (dump) {
         std::fputs("(findobject '", stream);
-        if (for_file && !writes_as_itself(n->value.obj->name)) write_string_literal(n->value.obj->name, stream);
-        else write_text(n->value.obj->name, stream);
+        write_name(n->value.obj->name, stream, for_file);
         std::fputc(')', stream);
       } else {
         std::fputc('&', stream);
