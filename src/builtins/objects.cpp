@@ -9,14 +9,16 @@ namespace vosas {
 
 namespace {
 // Superclasses that would make the class its own ancestor are dropped with
-// a warning: the inherited searches rely on the class graph having no cycle.
+// a warning that names the class being defined, whether it named itself or
+// a class that descends from it: the inherited searches rely on the class
+// graph having no cycle.
 Node* drop_cyclic_supers(object* c, Node* classes, Node* form) {
   Node* head = classes;
   Node* prev = nil;
   for (Node* cell = classes; is_list(cell);) {
     object* super = cell->value.list->value.obj;
     if (class_reaches(super, c)) {
-      func_warning("(class ...): class %s cannot be its own superclass", super->name->text, form);
+      func_warning("(class ...): class %s cannot be its own superclass", c->name->text, form);
       if (prev == nil) head = cell->next;
       else relink(prev, cell->next);
     } else {
