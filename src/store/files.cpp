@@ -1,7 +1,9 @@
 // files.cpp - replacing a file safely: write beside it, then rename.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -14,19 +16,52 @@ Replacement::~Replacement() {
   if (!committed && !temporary.empty()) std::remove(temporary.c_str());
 }
 
+namespace {
+// A fresh temporary file beside the target that takes on the target's mode,
+// owner and group, so that replacing the file changes its content only.
+// Null where that cannot be done; the caller then writes in place.
+std::FILE* open_temporary(const std::string& path, const struct stat& target) {
+  unlink(path.c_str());  // a stale one, left by an interrupted save
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return nullptr;
+  bool same = fchmod(fd, target.st_mode & 07777) == 0;
+  struct stat made {};
+  same = same && fstat(fd, &made) == 0;
+  if (same && (made.st_uid != target.st_uid || made.st_gid != target.st_gid))
+    same = fchown(fd, target.st_uid, target.st_gid) == 0;
+  std::FILE* stream = same ? fdopen(fd, "w") : nullptr;
+  if (stream == nullptr) {
+    close(fd);
+    std::remove(path.c_str());
+  }
+  return stream;
+}
+}  // namespace
+
 // The target must itself be writable (a directory or a read-only file cannot
 // be replaced), so it is opened for appending first, which changes nothing
 // in an existing file and creates a missing one, through a symbolic link as
 // well.  A link is then followed to the file it names, so that the file is
-// replaced and the link kept.  Where no temporary file can be made beside
-// the target (a directory the user may not write to, holding a file the
-// user may), the target is written in place, as a plain open would.
+// replaced and the link kept.  The target is written in place, as a plain
+// open would, wherever a replacement would be a different file to its
+// users: when it is not a regular file (a pipe or a device takes the text
+// as it comes), when it has other hard links, and when no temporary file
+// with its mode, owner and group can be made beside it (a directory the
+// user may not write to, a file that belongs to somebody else).
 bool open_replacement(Replacement& r, const char* target) {
+  r.target = target;
+  struct stat file {};
+  if (stat(target, &file) == 0 && !S_ISREG(file.st_mode)) {
+    // Opened once only: a reader at the other end of a pipe would take the
+    // close of a probe for the end of the text.
+    r.stream = std::fopen(target, "w");
+    return r.stream != nullptr;
+  }
   bool existed = access(target, F_OK) == 0;
   std::FILE* probe = std::fopen(target, "a");
   if (probe == nullptr) return false;
+  bool replaceable = fstat(fileno(probe), &file) == 0 && S_ISREG(file.st_mode) && file.st_nlink == 1;
   std::fclose(probe);
-  r.target = target;
   struct stat link {};
   if (lstat(target, &link) == 0 && S_ISLNK(link.st_mode)) {
     if (char* real = realpath(target, nullptr)) {
@@ -35,7 +70,7 @@ bool open_replacement(Replacement& r, const char* target) {
     }
   }
   r.temporary = r.target + ".vosas-new";
-  r.stream = std::fopen(r.temporary.c_str(), "w");
+  r.stream = replaceable ? open_temporary(r.temporary, file) : nullptr;
   if (r.stream == nullptr) {
     r.temporary.clear();
     r.stream = std::fopen(r.target.c_str(), "w");
@@ -46,7 +81,8 @@ bool open_replacement(Replacement& r, const char* target) {
 
 bool commit_replacement(Replacement& r, bool durable) {
   bool ok = std::fflush(r.stream) == 0 && std::ferror(r.stream) == 0;
-  if (durable) ok = ok && fsync(fileno(r.stream)) == 0;
+  // A pipe or a device cannot be synced (EINVAL): what it took is written.
+  if (durable) ok = ok && (fsync(fileno(r.stream)) == 0 || errno == EINVAL);
   ok = std::fclose(r.stream) == 0 && ok;
   r.stream = nullptr;
   if (!r.temporary.empty()) ok = ok && std::rename(r.temporary.c_str(), r.target.c_str()) == 0;

@@ -2,6 +2,7 @@
 // failure and leaves the previous file as it was.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "interpreter/interpreter.h"
 #include "objects/objects.h"
@@ -91,6 +93,28 @@ TEST_F(Saving, LinksAreKeptAndABlockedTemporaryFallsBackToWritingInPlace) {
   EXPECT_TRUE(dump_state("save.vl"));
   EXPECT_EQ(read_file("save.vl").rfind("(set variable199 (quote 199))", 0), 0u);
   EXPECT_TRUE(std::filesystem::is_directory("save.vl.vosas-new"));
+}
+
+// A replaced file keeps what its users know it by: its mode, and the other
+// names of a hard-linked file; a pipe is written to, not replaced.
+TEST_F(Saving, ReplacingKeepsModeHardLinksAndPipes) {
+  std::filesystem::permissions("save.vl", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_TRUE(dump_state("save.vl"));
+  EXPECT_EQ(std::filesystem::status("save.vl").permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+  std::filesystem::create_hard_link("save.vl", "other-name.vl");
+  EXPECT_TRUE(save_objects(objectroot, "save.vl"));
+  EXPECT_EQ(read_file("other-name.vl"), read_file("save.vl"));
+  EXPECT_EQ(read_file("other-name.vl").rfind("(object megaverse***", 0), 0u);
+
+  ASSERT_EQ(mkfifo("pipe.vl", 0600), 0);
+  std::string received;
+  std::thread reader([&received] { received = read_file("pipe.vl"); });
+  EXPECT_TRUE(dump_state("pipe.vl"));
+  reader.join();
+  EXPECT_EQ(received.rfind("(set variable199 (quote 199))", 0), 0u);
+  EXPECT_TRUE(std::filesystem::is_fifo("pipe.vl"));
 }
 
 // Every nested load keeps its file open, so a file that loads itself runs
