@@ -1,7 +1,10 @@
 // repl.cpp - the program entry and the read-eval-print driver that every
 // source of Lisp text goes through: game files, the keyboard, nested loads,
 // the debug prompt and the prompt opened from a running game.
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <optional>
@@ -108,18 +111,18 @@ const char* const usage_text =
     "\n"
     "Options act from where they stand on the command line.\n";
 
-// --help and --version answer at once, without the banner.
+// `vosas --help` and `vosas --version` answer at once, without the banner.
+// Only as the one argument, and only while no file has that name: anywhere
+// else on the line, or naming a file, they are game files like any other.
 bool answer_query(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (same_string(argv[i], "-gc")) {
-      ++i;
-    } else if (same_string(argv[i], "--help")) {
-      out(usage_text);
-      return true;
-    } else if (same_string(argv[i], "--version")) {
-      out("VOSAS version 0.4\n");
-      return true;
-    }
+  if (argc != 2 || access(argv[1], F_OK) == 0) return false;
+  if (std::strcmp(argv[1], "--help") == 0) {
+    out(usage_text);
+    return true;
+  }
+  if (std::strcmp(argv[1], "--version") == 0) {
+    out("VOSAS version 0.4\n");
+    return true;
   }
   return false;
 }
