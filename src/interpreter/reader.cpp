@@ -362,7 +362,7 @@ Node* parse_expression() {
     }
     int index = find_function_num(text, length, hash);
     if (index >= 0) return new_funcnode(index);
-    if (reader.token_length == 3 && std::memcmp(text, "nil", 3) == 0) return nil;
+    if (length == 3 && std::memcmp(text, "nil", 3) == 0) return nil;
     if (is_integer(text)) return new_number(str2int(text));
     return new_idname(find_idstring(text, length, hash));
   }
