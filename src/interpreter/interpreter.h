@@ -75,6 +75,9 @@ void warning_mesg(const char* message);
 int find_function_num(const char* name);
 Node* quoter(Node* expression);
 void close_reader_input();
+// How many times the keyboard's input has met its end: a game that reads
+// the keyboard again after that has nothing more to read.
+extern unsigned keyboard_endings;
 
 int same_string(const char* a, const char* b);
 int is_integer(const char* word);

@@ -95,7 +95,12 @@ void set_token(char c) {
 
 // The input has ended.  The stream itself belongs to the read loop that
 // opened it, which closes it when it is done.
-void close_reader_input() { reader.source = Input::none; }
+void close_reader_input() {
+  if (reader.source == Input::keyboard) ++keyboard_endings;
+  reader.source = Input::none;
+}
+
+unsigned keyboard_endings = 0;
 
 void get_character() {
   if (reader.thischar == -1 && reader.source == Input::none) {

@@ -136,6 +136,7 @@ void reset_system() {
   objectroot = obspecroot = nullptr;
   reader = ReaderState{};
   reader.source = Input::none;
+  keyboard_endings = 0;
   stringtoken = 0;
   reset_formatter();
   debuglevel = 0;

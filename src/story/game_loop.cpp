@@ -93,6 +93,17 @@ void evaluate_daemons() {
   }
 }
 
+namespace {
+void read_keyboard() {
+  reader.source = Input::keyboard;
+  reader.file = nullptr;
+  reader.thischar = '\n';
+  reader.nextchar = '\n';
+  reader.planted = true;
+  reader.eof_reported = false;
+}
+}  // namespace
+
 void game_loop() {
   Node* initialize = find_function(initialid);
   if (initialize != nil) {
@@ -103,22 +114,21 @@ void game_loop() {
     }
   }
   maindone = 0;
-  reader.source = Input::keyboard;
-  reader.file = nullptr;
-  reader.thischar = '\n';
-  reader.nextchar = '\n';
-  reader.planted = true;
-  reader.eof_reported = false;
+  read_keyboard();
   for (;;) {
     evaluate_daemons();
     if (nodetally >= gcsize) collect_garbage(binding_value(garbmesgbind) != nil);
     if (maindone) break;
-    // A daemon that read the keyboard past the end of its input (read, a
-    // prompt) would get nothing for ever: the game ends there, as it ends
-    // when readsentence meets the end of the input.
-    if (reader.source == Input::none) break;
+    // A daemon that reads the keyboard again after its input ended (read,
+    // a prompt) would get nothing for ever: the game ends there, as it ends
+    // when readsentence meets the end of the input.  The cycles after the
+    // input's first end run on while nothing reads it.
+    if (keyboard_endings >= 2) break;
     // With no daemon left nothing can end the game any more: it is over.
     if (daemonlist == nullptr) break;
+    // The next cycle reads the keyboard, which a prompt that met the end of
+    // its input left closed.
+    if (reader.source != Input::keyboard) read_keyboard();
   }
 }
 
