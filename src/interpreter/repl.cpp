@@ -1,6 +1,7 @@
 // repl.cpp - the program entry and the read-eval-print driver that every
 // source of Lisp text goes through: game files, the keyboard, nested loads,
 // the debug prompt and the prompt opened from a running game.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,6 +26,14 @@ void report_recursion_limit() {
 void load_file(const char* path, FileBuffer& file) {
   reader.fname = path;
   file.stream = std::fopen(path, "r");
+  // A directory opens on some systems but has no text to read: it is a
+  // file that cannot be opened, not an empty one.
+  struct stat opened {};
+  if (file.stream != nullptr && fstat(fileno(file.stream), &opened) == 0 && S_ISDIR(opened.st_mode)) {
+    std::fclose(file.stream);
+    file.stream = nullptr;
+    errno = EISDIR;
+  }
   if (file.stream == nullptr) {
     // Each nested load keeps its file open: loads that nest without end run
     // out of descriptors before the depth limit, and are abandoned as any
