@@ -271,10 +271,12 @@ int count_parsy(parsy* list) {
 // object names no object here.
 object* object_in(const parsy* p, int role) { return good_ob_ptr(p->objects[role]); }
 
+// A candidate that holds nil in the role holds no object, so it never
+// matches; non-object values a condition left there all count as one.
 int is_parsy_seen(Node* node, parsy* list, int role) {
   if (node == nil) return 0;
   for (; list != nullptr; list = list->next)
-    if (object_in(list, role) == good_ob_ptr(node)) return 1;
+    if (list->objects[role] != nil && object_in(list, role) == good_ob_ptr(node)) return 1;
   return 0;
 }
 
