@@ -254,6 +254,11 @@ Node* move_function(Node* form, int* escape) {
     func_warning("(move ...) requires object pointer as second argument", nullptr, form);
     return nil;
   }
+  // The second argument may have destroyed the first.
+  if (!is_world_object(o)) {
+    func_warning("(move ...) requires object pointer as first argument", nullptr, form);
+    return nil;
+  }
   // The tree must never hold a cycle: an object cannot go inside itself.
   if (is_inside(dest, o)) {
     func_warning("(move ...): cannot move an object into itself or its contents", nullptr, form);

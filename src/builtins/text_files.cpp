@@ -110,6 +110,11 @@ Node* saveobjects_function(Node* form, int* escape) {
     func_warning("(saveobjects ...): second argument must be a string", nullptr, form);
     return nil;
   }
+  // The file name's evaluation may have destroyed the object.
+  if (!is_world_object(o)) {
+    func_warning("(saveobjects ...): invalid object pointer", nullptr, form);
+    return nil;
+  }
   return save_objects(o, name->value.id->text) ? true_value() : nil;
 }
 
