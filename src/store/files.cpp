@@ -13,7 +13,10 @@ namespace vosas {
 
 Replacement::~Replacement() {
   if (stream != nullptr) std::fclose(stream);
-  if (!committed && !temporary.empty()) std::remove(temporary.c_str());
+  std::free(held);
+  if (committed) return;
+  if (!temporary.empty()) std::remove(temporary.c_str());
+  if (created) std::remove(target.c_str());
 }
 
 namespace {
@@ -36,6 +39,13 @@ std::FILE* open_temporary(const std::string& path, const struct stat& target) {
   }
   return stream;
 }
+
+// A text to be written in place is held in memory until it is complete, so
+// that a save abandoned part-way leaves the file as it was.
+bool hold_in_memory(Replacement& r) {
+  r.stream = open_memstream(&r.held, &r.held_size);
+  return r.stream != nullptr;
+}
 }  // namespace
 
 // The target must itself be writable (a directory or a read-only file cannot
@@ -52,10 +62,10 @@ bool open_replacement(Replacement& r, const char* target) {
   r.target = target;
   struct stat file {};
   if (stat(target, &file) == 0 && !S_ISREG(file.st_mode)) {
-    // Opened once only: a reader at the other end of a pipe would take the
-    // close of a probe for the end of the text.
-    r.stream = std::fopen(target, "w");
-    return r.stream != nullptr;
+    // Not probed: a reader at the other end of a pipe would take the close
+    // of a probe for the end of the text.  A directory cannot be written.
+    if (S_ISDIR(file.st_mode) || access(target, W_OK) != 0) return false;
+    return hold_in_memory(r);
   }
   bool existed = access(target, F_OK) == 0;
   std::FILE* probe = std::fopen(target, "a");
@@ -71,15 +81,22 @@ bool open_replacement(Replacement& r, const char* target) {
   }
   r.temporary = r.target + ".vosas-new";
   r.stream = replaceable ? open_temporary(r.temporary, file) : nullptr;
+  r.created = !existed;
   if (r.stream == nullptr) {
     r.temporary.clear();
-    r.stream = std::fopen(r.target.c_str(), "w");
-    if (r.stream == nullptr && !existed) std::remove(target);
+    if (!hold_in_memory(r)) return false;
   }
-  return r.stream != nullptr;
+  return true;
 }
 
 bool commit_replacement(Replacement& r, bool durable) {
+  if (r.temporary.empty()) {
+    // The text held in memory goes to the target now that it is complete.
+    bool held_ok = std::fclose(r.stream) == 0;
+    r.stream = held_ok ? std::fopen(r.target.c_str(), "w") : nullptr;
+    if (r.stream == nullptr) return false;
+    if (r.held_size != 0) std::fwrite(r.held, 1, r.held_size, r.stream);
+  }
   bool ok = std::fflush(r.stream) == 0 && std::ferror(r.stream) == 0;
   // A pipe or a device cannot be synced (EINVAL): what it took is written.
   if (durable) ok = ok && (fsync(fileno(r.stream)) == 0 || errno == EINVAL);

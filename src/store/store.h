@@ -528,8 +528,11 @@ void report_recursion_limit();  // the one error line
 
 struct Replacement {
   std::string target;
-  std::string temporary;
+  std::string temporary;  // empty: the text is held in memory, then written in place
   std::FILE* stream = nullptr;
+  char* held = nullptr;  // the text held in memory
+  std::size_t held_size = 0;
+  bool created = false;  // the target did not exist before: removed if not committed
   bool committed = false;
   ~Replacement();  // removes the temporary file unless committed
 };

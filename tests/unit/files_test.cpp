@@ -117,6 +117,24 @@ TEST_F(Saving, ReplacingKeepsModeHardLinksAndPipes) {
   EXPECT_TRUE(std::filesystem::is_fifo("pipe.vl"));
 }
 
+// A file written in place (here, one with a second name) is only touched
+// once the text is complete: a save abandoned part-way leaves it as it was,
+// and one that would have created the file leaves none.
+TEST_F(Saving, AbandonedSaveInPlaceLeavesTheFile) {
+  std::filesystem::create_hard_link("save.vl", "other-name.vl");
+  Node* deep = nil;
+  for (int i = 0; i < 100; ++i) deep = new_list(deep, nil);
+  assign_global(find_idstring("deep"), deep);
+  int saved_limit = recursion_limit;
+  recursion_limit = recursion_depth + 20;
+  EXPECT_THROW(dump_state("save.vl"), RecursionLimit);
+  EXPECT_THROW(dump_state("new.vl"), RecursionLimit);
+  recursion_limit = saved_limit;
+  recursion_depth = 0;
+  EXPECT_EQ(read_file("other-name.vl"), "previous save");
+  EXPECT_FALSE(std::filesystem::exists("new.vl"));
+}
+
 // Every nested load keeps its file open, so a file that loads itself runs
 // out of descriptors long before the depth limit; that is still a recursion
 // too deep, not a file that cannot be opened (which would end the program).
