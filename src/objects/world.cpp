@@ -2,6 +2,7 @@
 // test, the conversion of class names, inherited look-up of properties and
 // methods, and the removal of objects.
 #include <array>
+#include <unordered_set>
 #include <vector>
 
 #include "interpreter/interpreter.h"
@@ -70,15 +71,12 @@ int is_subclass(Node* classes, idnode* name) {
 // walk ends; a visited set keeps it linear on heavily shared graphs.
 bool class_reaches(object* from, object* target) {
   std::vector<object*> todo{from};
-  std::vector<object*> seen;
+  std::unordered_set<object*> seen;
   while (!todo.empty()) {
     object* c = todo.back();
     todo.pop_back();
     if (c == target) return true;
-    bool visited = false;
-    for (object* s : seen) visited = visited || s == c;
-    if (visited) continue;
-    seen.push_back(c);
+    if (!seen.insert(c).second) continue;
     for (Node* cell = c->classes; is_list(cell); cell = cell->next) todo.push_back(cell->value.list->value.obj);
   }
   return false;
