@@ -37,9 +37,11 @@ std::string number_text(std::int32_t value) {
 // one-line dump swallows the rest of the file), a double quote or a period
 // (read as the dot of a dotted pair).  Such an identifier is written as a
 // string of its text, a double quote in it written with a backslash before
-// it: it comes back as a string that prints the same.
+// it: it comes back as a string that prints the same.  So is one longer
+// than the reader's longest token, cut to that length as strings are.
 bool writes_as_itself(const idnode* id) {
-  if (id->length == 0) return false;
+  // Too long for the reader's token: written as a string, cut like one.
+  if (id->length == 0 || id->length > MAX_TOKEN_CHARS) return false;
   char first = id->text[0];
   if (first == ';' || first == '"' || first == '.') return false;
   for (std::size_t i = 0; i < id->length; ++i) {
