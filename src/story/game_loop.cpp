@@ -41,11 +41,13 @@ void run_daemon(daemon* d) {
   locals = saved_locals;
 }
 
-void unlink_daemon(daemon* d) {
+// `before` is the daemon the cycle ran before d, which is still d's
+// predecessor unless d's run changed the list; the list is searched then.
+void unlink_daemon(daemon* d, daemon* before) {
   if (daemonlist == d) {
     daemonlist = d->next;
   } else {
-    daemon* prev = daemonlist;
+    daemon* prev = before != nullptr && before->linked && before->next == d ? before : daemonlist;
     while (prev != nullptr && prev->next != d) prev = prev->next;
     if (prev == nullptr) return;
     prev->next = d->next;
@@ -79,14 +81,16 @@ void evaluate_daemons() {
     ~Hold() { hold_daemon_releases(false); }
   } hold;
   daemon* d = daemonlist;
+  daemon* before = nullptr;
   while (d != nullptr) {
     run_daemon(d);
     daemon* next;
     if (killthisdaemon && d->linked) {
       next = d->next;
-      unlink_daemon(d);
+      unlink_daemon(d, before);
     } else {
       next = following(d);
+      if (d->linked) before = d;
     }
     if (maindone) break;
     d = next;
