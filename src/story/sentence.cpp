@@ -26,6 +26,8 @@ Node* sentence_to_list() {
   int c = std::getc(stdin);
   if (c == EOF) end_program(0);
   for (; c != EOF && c != '\n'; c = std::getc(stdin)) line.push_back(static_cast<char>(c));
+  // The line is a text, which a NUL byte ends: the rest of it is not read.
+  if (std::size_t nul = line.find('\0'); nul != std::string::npos) line.resize(nul);
   Node* head = nil;
   Node* last = nil;
   std::size_t i = 0;
