@@ -20,12 +20,13 @@ Replacement::~Replacement() {
 }
 
 namespace {
-// A fresh temporary file beside the target that takes on the target's mode,
-// owner and group, so that replacing the file changes its content only.
-// Null where that cannot be done; the caller then writes in place.
-std::FILE* open_temporary(const std::string& path, const struct stat& target) {
-  unlink(path.c_str());  // a stale one, left by an interrupted save
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+// A fresh temporary file beside the target, under a name no file has yet
+// (TARGET.vosas-XXXXXX), that takes on the target's mode, owner and group,
+// so that replacing the file changes its content only.  Null where that
+// cannot be done; the caller then writes in place.
+std::FILE* open_temporary(std::string& path, const struct stat& target) {
+  path += ".vosas-XXXXXX";
+  int fd = mkostemp(path.data(), O_CLOEXEC);
   if (fd < 0) return nullptr;
   bool same = fchmod(fd, target.st_mode & 07777) == 0;
   struct stat made {};
@@ -79,7 +80,7 @@ bool open_replacement(Replacement& r, const char* target) {
       std::free(real);
     }
   }
-  r.temporary = r.target + ".vosas-new";
+  r.temporary = r.target;
   r.stream = replaceable ? open_temporary(r.temporary, file) : nullptr;
   r.created = !existed;
   if (r.stream == nullptr) {

@@ -26,6 +26,13 @@ std::string read_file(const std::string& name) {
   return text.str();
 }
 
+// Whether a temporary file of a save is left in the working directory.
+bool has_temporary_file() {
+  for (const auto& entry : std::filesystem::directory_iterator("."))
+    if (entry.path().filename().string().find(".vosas-") != std::string::npos) return true;
+  return false;
+}
+
 // Runs `write` with files limited to `bytes`, so that writing past them fails.
 bool with_file_size_limit(rlim_t bytes, bool (*write)()) {
   rlimit saved{};
@@ -66,7 +73,7 @@ class Saving : public ::testing::Test {
 TEST_F(Saving, FailedWriteKeepsThePreviousFile) {
   EXPECT_FALSE(with_file_size_limit(512, [] { return dump_state("save.vl"); }));
   EXPECT_EQ(read_file("save.vl"), "previous save");
-  EXPECT_FALSE(std::filesystem::exists("save.vl.vosas-new"));
+  EXPECT_FALSE(has_temporary_file());
   EXPECT_FALSE(with_file_size_limit(16, [] { return save_objects(objectroot, "save.vl"); }));
   EXPECT_EQ(read_file("save.vl"), "previous save");
 }
@@ -75,12 +82,13 @@ TEST_F(Saving, SuccessfulWriteReplacesTheFile) {
   EXPECT_TRUE(dump_state("save.vl"));
   std::string written = read_file("save.vl");
   EXPECT_EQ(written.rfind("(set variable199 (quote 199))", 0), 0u);
-  EXPECT_FALSE(std::filesystem::exists("save.vl.vosas-new"));
+  EXPECT_FALSE(has_temporary_file());
 }
 
 // A save through a symbolic link replaces the file the link names and keeps
 // the link; where no temporary file can be made beside the target, the
-// target is written in place rather than the save refused.
+// target is written in place rather than the save refused; files that bear
+// names like the temporary file's are never touched.
 TEST_F(Saving, LinksAreKeptAndABlockedTemporaryFallsBackToWritingInPlace) {
   std::filesystem::create_directory("saves");
   std::ofstream("saves/real.vl") << "previous save";
@@ -89,10 +97,18 @@ TEST_F(Saving, LinksAreKeptAndABlockedTemporaryFallsBackToWritingInPlace) {
   EXPECT_TRUE(std::filesystem::is_symlink("link.vl"));
   EXPECT_EQ(read_file("saves/real.vl").rfind("(set variable199 (quote 199))", 0), 0u);
 
-  std::filesystem::create_directory("save.vl.vosas-new");
+  // A name too long to take the temporary file's suffix.
+  std::string longest(250, 's');
+  std::ofstream(longest) << "previous save";
+  EXPECT_TRUE(dump_state(longest.c_str()));
+  EXPECT_EQ(read_file(longest).rfind("(set variable199 (quote 199))", 0), 0u);
+
+  // A file that happens to bear a temporary file's name is left alone.
+  std::ofstream("save.vl.vosas-new") << "somebody's file";
+  std::ofstream("save.vl.vosas-XXXXXX") << "somebody else's file";
   EXPECT_TRUE(dump_state("save.vl"));
-  EXPECT_EQ(read_file("save.vl").rfind("(set variable199 (quote 199))", 0), 0u);
-  EXPECT_TRUE(std::filesystem::is_directory("save.vl.vosas-new"));
+  EXPECT_EQ(read_file("save.vl.vosas-new"), "somebody's file");
+  EXPECT_EQ(read_file("save.vl.vosas-XXXXXX"), "somebody else's file");
 }
 
 // A replaced file keeps what its users know it by: its mode, and the other
