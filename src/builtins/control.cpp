@@ -186,7 +186,10 @@ Node* function_function(Node* form, int*) {
   Node* definition = form->next->next;  // the parameter list and the body
   Node* existing = find_function(name->value.id);
   if (existing != nil) {
+    // Redefined in place: the binding may also serve as an object's
+    // property entry (the list showfunc gives), whose words then change.
     note_rewrite();
+    world_changed();
     relink(existing, definition);
   } else {
     functions = assign_binding(name->value.id, definition, functions);
