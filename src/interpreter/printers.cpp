@@ -40,7 +40,6 @@ std::string number_text(std::int32_t value) {
 // it: it comes back as a string that prints the same.  So is one longer
 // than the reader's longest token, cut to that length as strings are.
 bool writes_as_itself(const idnode* id) {
-  // Too long for the reader's token: written as a string, cut like one.
   if (id->length == 0 || id->length > MAX_TOKEN_CHARS) return false;
   char first = id->text[0];
   if (first == ';' || first == '"' || first == '.') return false;

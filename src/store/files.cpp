@@ -1,4 +1,5 @@
-// files.cpp - replacing a file safely: write beside it, then rename.
+// files.cpp - replacing a file safely: write beside it, then rename; or,
+// where it must be written in place, write it only once the text is whole.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>

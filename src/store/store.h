@@ -534,7 +534,7 @@ struct Replacement {
   std::size_t held_size = 0;
   bool created = false;  // the target did not exist before: removed if not committed
   bool committed = false;
-  ~Replacement();  // removes the temporary file unless committed
+  ~Replacement();  // unless committed, removes the temporary file and a target it created
 };
 
 bool open_replacement(Replacement& r, const char* target);  // false if it cannot be opened
