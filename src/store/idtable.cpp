@@ -1,7 +1,9 @@
 // idtable.cpp - the identifier table: every identifier and string text,
 // interned once, in an unbalanced tree whose shape dumpids shows.
 #include <cstring>
+#include <iterator>
 #include <new>
+#include <set>
 #include <vector>
 
 #include "store/store.h"
@@ -78,35 +80,54 @@ idnode* make_entry(const char* text, std::size_t length, std::uint64_t hash) {
 
 // strcmp order over texts that may hold any byte: unsigned bytes, a shorter
 // text before a longer one that begins with it.
-int compare_text(const char* a, std::size_t alen, const idnode* e) {
-  std::size_t n = alen < e->length ? alen : e->length;
-  int c = std::memcmp(a, e->text, n);
+struct TextKey {
+  const char* text;
+  std::size_t length;
+};
+int compare_text(TextKey a, TextKey b) {
+  std::size_t n = a.length < b.length ? a.length : b.length;
+  int c = std::memcmp(a.text, b.text, n);
   if (c != 0) return c;
-  if (alen == e->length) return 0;
-  return alen < e->length ? -1 : 1;
+  if (a.length == b.length) return 0;
+  return a.length < b.length ? -1 : 1;
+}
+TextKey key_of(const idnode* e) { return {e->text, e->length}; }
+struct TextOrder {
+  using is_transparent = void;
+  bool operator()(const idnode* a, const idnode* b) const { return compare_text(key_of(a), key_of(b)) < 0; }
+  bool operator()(TextKey a, const idnode* b) const { return compare_text(a, key_of(b)) < 0; }
+  bool operator()(const idnode* a, TextKey b) const { return compare_text(key_of(a), b) < 0; }
+};
+
+// The entries in text order, balanced, beside the tree.  A new text's place
+// in the tree is found from its neighbours here instead of by walking the
+// tree, which texts entered in sorted order make a chain as long as the
+// table.  The walk would end below one of the two neighbours: one of them
+// is an ancestor of the other, the walk passes both, and it ends at the
+// lower one, the one entered later, whose link on the new text's side is
+// then empty.
+std::set<idnode*, TextOrder>& id_order() {
+  static std::set<idnode*, TextOrder> order;
+  return order;
 }
 
 }  // namespace
 
 idnode* find_idstring(const char* text, std::size_t length, std::uint64_t hash) {
   if (idnode* known = id_index().find(text, length, hash)) return known;
-  if (idtree == nullptr) {
-    idtree = make_entry(text, length, hash);
-    return idtree;
-  }
-  idnode* e = idtree;
-  for (;;) {
-    int c = compare_text(text, length, e);
-    if (c < 0) {
-      if (e->left == nullptr) return e->left = make_entry(text, length, hash);
-      e = e->left;
-    } else if (c > 0) {
-      if (e->right == nullptr) return e->right = make_entry(text, length, hash);
-      e = e->right;
-    } else {
-      return e;
-    }
-  }
+  auto& order = id_order();
+  auto after = order.lower_bound(TextKey{text, length});
+  idnode* above = after == order.end() ? nullptr : *after;
+  idnode* below = after == order.begin() ? nullptr : *std::prev(after);
+  idnode* e = make_entry(text, length, hash);
+  if (idtree == nullptr)
+    idtree = e;
+  else if (below != nullptr && (above == nullptr || below->serial > above->serial))
+    below->right = e;
+  else
+    above->left = e;
+  order.insert(after, e);
+  return e;
 }
 
 namespace {
@@ -127,6 +148,7 @@ idnode* find_idstring(const std::string& text) {
 // once the environment is rebuilt, but nothing is freed under a caller.
 void clear_idtable() {
   id_index().clear();
+  id_order().clear();
   idtree = nullptr;
 }
 

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -158,6 +159,79 @@ TEST_F(Store, IdentifierTable) {
   // subtree, so the root keeps its place.
   find_idstring("a");
   EXPECT_STREQ(idtree->text, "megaverse***");
+}
+
+// The tree must have the shape that entering each text by walking down from
+// the root gives, whatever the order: sorted, reversed, shuffled, with texts
+// that are prefixes of others and texts entered twice.
+TEST_F(Store, IdentifierTreeShapeFollowsTheOrderOfEntry) {
+  struct Ref {
+    std::string text;
+    int left = -1, right = -1;
+  };
+  auto same_shape = [](const std::vector<Ref>& ref, int r, const idnode* e, auto& self) -> bool {
+    if (r < 0 || e == nullptr) return r < 0 && e == nullptr;
+    return ref[r].text == e->text && self(ref, ref[r].left, e->left, self) && self(ref, ref[r].right, e->right, self);
+  };
+  std::vector<std::vector<std::string>> orders;
+  std::vector<std::string> sorted;
+  for (int i = 0; i < 300; ++i) sorted.push_back("o" + std::string(4 - std::to_string(i).size(), '0') + std::to_string(i));
+  orders.push_back(sorted);
+  orders.emplace_back(sorted.rbegin(), sorted.rend());
+  std::uint32_t seed = 12345;
+  for (int round = 0; round < 20; ++round) {
+    std::vector<std::string> mixed;
+    for (int i = 0; i < 200; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      std::string t(1 + (seed >> 16) % 4, 'a');
+      for (char& c : t) {
+        seed = seed * 1103515245u + 12345u;
+        c = static_cast<char>("ab\xe9~ "[(seed >> 16) % 5]);
+      }
+      mixed.push_back(t);
+    }
+    orders.push_back(mixed);
+  }
+  for (const auto& order : orders) {
+    initialize_memory();
+    // The reference is walked from the start-up table's own texts, in the
+    // order the start-up environment entered them, then the test's texts.
+    std::vector<Ref> ref;
+    std::vector<std::string> entered;
+    std::vector<const idnode*> stack{idtree};
+    std::vector<std::pair<std::uint32_t, std::string>> startup;
+    while (!stack.empty()) {
+      const idnode* e = stack.back();
+      stack.pop_back();
+      if (e == nullptr) continue;
+      startup.emplace_back(e->serial, e->text);
+      stack.push_back(e->left);
+      stack.push_back(e->right);
+    }
+    std::sort(startup.begin(), startup.end());
+    for (auto& s : startup) entered.push_back(s.second);
+    entered.insert(entered.end(), order.begin(), order.end());
+    for (const std::string& t : entered) {
+      if (ref.empty()) {
+        ref.push_back({t});
+        continue;
+      }
+      int at = 0;
+      for (;;) {
+        int c = std::strcmp(t.c_str(), ref[at].text.c_str());
+        if (c == 0) break;
+        int& link = c < 0 ? ref[at].left : ref[at].right;
+        if (link < 0) {
+          link = static_cast<int>(ref.size());
+          ref.push_back({t});
+          break;
+        }
+        at = link;
+      }
+    }
+    for (const std::string& t : order) find_idstring(t.c_str());
+    EXPECT_TRUE(same_shape(ref, 0, idtree, same_shape));
+  }
 }
 
 TEST(Builtins, TableIsSortedAndComplete) {
