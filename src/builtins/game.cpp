@@ -23,6 +23,7 @@ Node* spawn_function(Node* form, int* escape) {
   Node* params = is_list(definition->next) ? definition->next->value.list : nil;
   d->bindings = eval_binding_list(form->next->next->next, params, form);
   d->owner = owner;
+  if (owner != nullptr && d->linked) ++owner->owned_daemons;
   return true_value();
 }
 

@@ -1,6 +1,7 @@
 // state_writer.cpp - state as Lisp text that loads again as game source: the
 // whole state (dumpstate) and one object with its contents and daemons
 // (saveobjects).  Both build the forms as node lists and print them.
+#include <unordered_map>
 #include <vector>
 
 #include "builtins/builtins.h"
@@ -136,13 +137,17 @@ bool dump_state(const char* filename) {
 }
 
 namespace {
-void save_objects_rec(object* o, std::FILE* f) {
+// The daemons of each owner, in the order of daemonlist, gathered in one
+// pass so that a save does not search the whole list for every object.
+using OwnedDaemons = std::unordered_map<object*, std::vector<daemon*>>;
+
+void save_objects_rec(object* o, std::FILE* f, const OwnedDaemons& owned) {
   DepthGuard guard;
   save_tree(form_of(FN_OBJECT, assemble_object(o, 1)), f, false);
   std::fputc('\n', f);
-  for (daemon* d = daemonlist; d != nullptr; d = d->next)
-    if (d->owner == o) save_tree(save_spawner(d), f, false);
-  for (object* c = o->child; c != nullptr; c = c->sibling) save_objects_rec(c, f);
+  if (auto it = owned.find(o); it != owned.end())
+    for (daemon* d : it->second) save_tree(save_spawner(d), f, false);
+  for (object* c = o->child; c != nullptr; c = c->sibling) save_objects_rec(c, f, owned);
 }
 }  // namespace
 
@@ -154,7 +159,10 @@ bool save_objects(object* o, const char* filename) {
     out("\"\n");
     end_program(1);
   }
-  save_objects_rec(o, file.stream);
+  OwnedDaemons owned;
+  for (daemon* d = daemonlist; d != nullptr; d = d->next)
+    if (d->owner != nullptr) owned[d->owner].push_back(d);
+  save_objects_rec(o, file.stream, owned);
   if (!commit_replacement(file)) return write_failed(filename);
   return true;
 }

@@ -2,6 +2,7 @@
 // records wait on free lists; no record is ever returned to the system, so a
 // stale pointer to one never touches freed memory.
 #include <new>
+#include <unordered_set>
 #include <vector>
 
 #include "store/store.h"
@@ -18,6 +19,47 @@ object* classlist = nullptr;
 object* lastclass = nullptr;
 
 namespace {
+// Unlinks and frees every daemon whose owner the test picks.
+template <class Test>
+void drop_daemons_where(Test picked) {
+  daemon* prev = nullptr;
+  daemon* d = daemonlist;
+  while (d != nullptr) {
+    daemon* following = d->next;
+    if (picked(d->owner)) {
+      if (prev == nullptr) daemonlist = following;
+      else prev->next = following;
+      free_daemon(d);
+    } else {
+      prev = d;
+    }
+    d = following;
+  }
+}
+
+// Removes from daemonlist every daemon owned by o or a record below it.
+void drop_owned_daemons(object* o) {
+  std::vector<object*> owners;
+  if (o->owned_daemons > 0) owners.push_back(o);
+  std::vector<object*> todo{o->child};
+  while (!todo.empty()) {
+    object* r = todo.back();
+    todo.pop_back();
+    for (; r != nullptr; r = r->sibling) {
+      if (r->owned_daemons > 0) owners.push_back(r);
+      if (r->child != nullptr) todo.push_back(r->child);
+    }
+  }
+  if (owners.empty()) return;
+  if (owners.size() == 1) {
+    object* only = owners[0];
+    drop_daemons_where([only](const object* owner) { return owner == only; });
+    return;
+  }
+  std::unordered_set<const object*> many(owners.begin(), owners.end());
+  drop_daemons_where([&many](const object* owner) { return owner != nullptr && many.count(owner) != 0; });
+}
+
 // Every record ever allocated, so that a harness that runs the system many
 // times in one process can give them all back (release_pools).
 std::vector<object*> all_objects;
@@ -65,18 +107,21 @@ object* new_object() {
   } else {
     o = allocate_record(all_objects, "Error: new_object(): memory allocation failure\n");
   }
+  std::uint32_t owned = o->owned_daemons;
   *o = object{};
+  o->owned_daemons = owned;
   return o;
 }
 
-// Each record's daemons go first, then its descendants, then the record
-// itself, so a subtree reaches the free list children first.  The walk keeps
-// its own stack, since a tree can be as deep as author code makes it.
+// The daemons owned by any record of the subtree leave the list first, in
+// one pass over it; then the subtree reaches the free list children first.
+// The walk keeps its own stack, since a tree can be as deep as author code
+// makes it.
 void free_object(object* o) {
   destroyed_hold_lists = true;
   world_changed();
   forget_lookups();
-  note_rewrite();
+  drop_owned_daemons(o);
   struct Step { object* r; bool release; };
   std::vector<Step> todo{{o, false}};
   while (!todo.empty()) {
@@ -90,19 +135,6 @@ void free_object(object* o) {
       r->sibling = freeobjects;
       freeobjects = r;
       continue;
-    }
-    daemon* prev = nullptr;
-    daemon* d = daemonlist;
-    while (d != nullptr) {
-      daemon* following = d->next;
-      if (d->owner == r) {
-        if (prev == nullptr) daemonlist = following;
-        else prev->next = following;
-        free_daemon(d);
-      } else {
-        prev = d;
-      }
-      d = following;
     }
     todo.push_back({r->sibling, false});
     todo.push_back({r, true});
@@ -174,6 +206,7 @@ void free_daemon(daemon* d) {
   note_rewrite();
   d->linked = false;
   d->bindings = nil;
+  if (d->owner != nullptr && d->owner->owned_daemons > 0) --d->owner->owned_daemons;
   d->owner = nullptr;
   if (holding_daemons) {
     held_daemons.push_back(d);

@@ -263,6 +263,11 @@ struct object {
   object* sibling;
   object* child;
   bool is_free;  // on the free list (destroyed)
+  // How many daemons on daemonlist name this record as their owner; it
+  // stays with the record when the record is handed out again, since a
+  // daemon may still name it.  Destroying or saving an object that owns
+  // none skips the search of the daemon list.
+  std::uint32_t owned_daemons;
   // The last words matched against this object's nouns and adjectives and
   // their answers, good while match_version equals world_version.
   std::uint8_t match_next;  // the slot the next answer replaces

@@ -273,7 +273,7 @@ TEST(TextHelpers, Table) {
 namespace {
 // Runs the program on `input` in a child with `headroom_kib` more address
 // space than it has; gives its exit status and what it wrote.
-int run_with_memory_cap(const char* input, long headroom_kib, std::string& output) {
+[[maybe_unused]] int run_with_memory_cap(const char* input, long headroom_kib, std::string& output) {
   char in_name[] = "/tmp/vosas-oom-inXXXXXX";
   char out_name[] = "/tmp/vosas-oom-outXXXXXX";
   int in_fd = mkstemp(in_name);
