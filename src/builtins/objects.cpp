@@ -107,9 +107,7 @@ Node* object_function(Node* form, int*) {
   }
   object* o = new_object();
   name_object(o, name->value.id);
-  o->sibling = parent->child;
-  parent->child = o;
-  o->parent = parent;
+  link_child(parent, o);
   o->classes = make_class_list(nth_arg(form, 3));
   o->properties = nth_arg(form, 4);
   o->methods = nth_arg(form, 5);
@@ -267,9 +265,7 @@ Node* move_function(Node* form, int* escape) {
   world_changed();
   note_rewrite();
   if (o->parent != nullptr && !unlink_child(o->parent, o)) fatal("Fatal Error: object not child of parent\n");
-  o->parent = dest;
-  o->sibling = dest->child;
-  dest->child = o;
+  link_child(dest, o);
   return new_objnode(dest);
 }
 

@@ -64,6 +64,8 @@ inline bool is_of_class(object* o, idnode* name) { return remembered(class_answe
 void destroy_object(object* o);
 // Takes o out of p's chain of children; false if it is not there.
 bool unlink_child(object* p, object* o);
+// Makes o the first child of p.
+void link_child(object* p, object* o);
 bool is_inside(object* o, object* ancestor);  // o is ancestor or below it
 // Whether o is an object of the world tree, the root included.  A pointer
 // kept to a destroyed object may find its record on the free list, or handed

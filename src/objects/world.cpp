@@ -188,15 +188,28 @@ bool is_world_object(object* o) {
 
 bool unlink_child(object* p, object* o) {
   note_rewrite();
-  if (p->child == o) {
-    p->child = o->sibling;
-    return true;
+  object* r = nullptr;
+  if (p->child != o) {
+    r = o->prev_sibling;
+    if (r == nullptr || r->sibling != o || r->parent != p) {
+      r = p->child;
+      while (r != nullptr && r->sibling != o) r = r->sibling;
+      if (r == nullptr) return false;
+    }
   }
-  object* r = p->child;
-  while (r != nullptr && r->sibling != o) r = r->sibling;
-  if (r == nullptr) return false;
-  r->sibling = o->sibling;
+  if (r == nullptr) p->child = o->sibling;
+  else r->sibling = o->sibling;
+  if (o->sibling != nullptr) o->sibling->prev_sibling = r;
+  o->prev_sibling = nullptr;
   return true;
+}
+
+void link_child(object* p, object* o) {
+  o->parent = p;
+  o->sibling = p->child;
+  o->prev_sibling = nullptr;
+  if (p->child != nullptr) p->child->prev_sibling = o;
+  p->child = o;
 }
 
 void destroy_object(object* o) {

@@ -262,6 +262,10 @@ struct object {
   object* parent;
   object* sibling;
   object* child;
+  // The sibling before this one among its parent's children (null for the
+  // first), so that taking an object out of a long list of children does
+  // not walk the list up to it.
+  object* prev_sibling;
   bool is_free;  // on the free list (destroyed)
   // How many daemons on daemonlist name this record as their owner; it
   // stays with the record when the record is handed out again, since a
