@@ -169,6 +169,7 @@ Node* setprop_function(Node* form, int* escape) {
   } else {
     if (o->is_free) destroyed_hold_lists = true;
     o->properties = new_list(new_list(name, value), o->properties);
+    note_record_change(o);
     flag_record_list(o->properties);
     forget_lookups();
   }

@@ -84,17 +84,50 @@ void push_pending(Node* n) {
   if (n != nil) mark_stack.push_back(n);
 }
 
+// The blocks at the front of the chain that the last collection found
+// full: the last of them (null when the first block had a free slot) and
+// how many there are.  A collection that marks only fresh nodes cannot
+// free or mark anything in them, so it starts its walks of the blocks after
+// them, and the allocator's scan, which would pass over them, starts there
+// too.  A full collection works them out again.
+block* full_front_last = nullptr;
+std::uint32_t full_front_blocks = 0;
+
+block* after_full_front() { return full_front_last == nullptr ? firstblock : full_front_last->next; }
+
 // Sums the blocks' counts into totalused, and sets the scan cursor of every
 // block that the collection found full to its end, where the allocator's
 // scan from slot 0 would arrive: full blocks are then passed over at once
-// instead of slot by slot.
-void count_used_slots() {
-  std::uint32_t used = 0;
-  for (block* b = firstblock; b != nullptr; b = b->next) {
+// instead of slot by slot.  A full collection counts from the first block;
+// one that marked only fresh nodes from the first block after the full
+// front, which it extends.
+void count_used_slots(bool whole_chain) {
+  if (whole_chain) {
+    full_front_last = nullptr;
+    full_front_blocks = 0;
+  }
+  bool front = true;
+  std::uint32_t used = full_front_blocks * static_cast<std::uint32_t>(NODES_PER_BLOCK);
+  for (block* b = after_full_front(); b != nullptr; b = b->next) {
     used += static_cast<std::uint32_t>(b->used);
-    if (b->used == NODES_PER_BLOCK) b->nextfree = NODES_PER_BLOCK;
+    if (b->used == NODES_PER_BLOCK) {
+      b->nextfree = NODES_PER_BLOCK;
+      if (front) {
+        full_front_last = b;
+        ++full_front_blocks;
+      }
+    } else {
+      front = false;
+    }
   }
   totalused = static_cast<std::int32_t>(used);
+}
+
+// Where the allocator's scan starts after a collection: the first block
+// with a free slot, or the last block when every one is full.
+block* first_scanned_block() {
+  block* b = after_full_front();
+  return b != nullptr ? b : full_front_last;
 }
 }  // namespace
 
@@ -165,10 +198,23 @@ void mark_all() {
 }
 
 // Nothing in use at the last collection changed: only the fresh nodes that
-// the roots reach are marked, and each block's count grows by those.
+// the roots reach are marked, and each block's count grows by those.  Of the
+// objects and classes, only those made or given a new list since can reach
+// fresh nodes; a destroyed one is not part of the world.
 void mark_fresh() {
-  for (block* b = firstblock; b != nullptr; b = b->next) b->nextfree = 0;
-  mark_roots();
+  for (block* b = after_full_front(); b != nullptr; b = b->next) b->nextfree = 0;
+  mark_list(global);
+  mark_list(locals);
+  mark_list(functions);
+  for (object* r : changed_records) {
+    if (r->is_free) continue;
+    push_pending(r->classes);
+    push_pending(r->properties);
+    push_pending(r->methods);
+  }
+  mark_pending();
+  mark_action(actionlist);
+  mark_daemon(daemonlist);
 }
 
 #ifdef VOSAS_CHECK_COLLECTOR
@@ -184,7 +230,7 @@ void check_against_full_collection() {
   }
   std::int32_t counted = totalused;
   mark_all();
-  count_used_slots();
+  count_used_slots(true);
   std::size_t k = 0;
   for (block* b = firstblock; b != nullptr; b = b->next, ++k) {
     std::uint64_t bits = 0;
@@ -212,6 +258,8 @@ std::uint32_t handed_since_collection() { return static_cast<std::uint32_t>(node
 }  // namespace
 
 void reset_store_counts() {
+  full_front_last = nullptr;
+  full_front_blocks = 0;
   reported_base = NODES_PER_BLOCK;
   free_base = NODES_PER_BLOCK;
   totalnodes = NODES_PER_BLOCK;
@@ -306,8 +354,8 @@ void reclaim_garbage() {
   for (Node* bind : parserbindlist) mark_list(bind);
   for (held_nodes* h = held_nodes_top; h != nullptr; h = h->below) h->mark(h->owner);
   mark_machine_stack();
-  count_used_slots();
-  freeblock = firstblock;
+  count_used_slots(true);
+  freeblock = first_scanned_block();
 #ifdef VOSAS_CHECK_COLLECTOR
   spoil_free_nodes();
   reclaiming = false;
@@ -327,12 +375,13 @@ void collect_garbage(int verbose) {
   bool only_fresh = !nodes_rewritten && locals == locals_at_last_collection;
   if (only_fresh) mark_fresh();
   else mark_all();
-  count_used_slots();
+  count_used_slots(!only_fresh);
 #ifdef VOSAS_CHECK_COLLECTOR
   if (only_fresh) check_against_full_collection();
 #endif
   drop_destroyed_lists();
-  freeblock = firstblock;
+  forget_record_changes();
+  freeblock = first_scanned_block();
   nodes_rewritten = false;
   locals_at_last_collection = locals;
   reported_base = totalnodes;

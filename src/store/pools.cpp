@@ -97,6 +97,13 @@ void push_free_daemon(daemon* d) {
 
 std::uint64_t world_version = 1;
 
+std::vector<object*> changed_records;
+
+void forget_record_changes() {
+  for (object* o : changed_records) o->changed = false;
+  changed_records.clear();
+}
+
 object* new_object() {
   world_changed();
   forget_lookups();  // a record given back may be handed out again
@@ -110,6 +117,7 @@ object* new_object() {
   std::uint32_t owned = o->owned_daemons;
   *o = object{};
   o->owned_daemons = owned;
+  note_record_change(o);
   return o;
 }
 
@@ -263,6 +271,7 @@ void mark_records() {
 }
 
 void release_pools() {
+  forget_record_changes();
   for (object* o : all_objects) delete o;
   for (action* a : all_actions) delete a;
   for (daemon* d : all_daemons) delete d;

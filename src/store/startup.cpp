@@ -31,6 +31,7 @@ object* objectroot = nullptr;
 object* obspecroot = nullptr;
 
 void initialize_memory() {
+  forget_record_changes();
   reader.linenumber = 1;
   debuglevel = 0;
   freeparsy = nullptr;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "vosas_limits.h"
 
@@ -272,6 +273,7 @@ struct object {
   // daemon may still name it.  Destroying or saving an object that owns
   // none skips the search of the daemon list.
   std::uint32_t owned_daemons;
+  bool changed;  // on changed_records
   // The last words matched against this object's nouns and adjectives and
   // their answers, good while match_version equals world_version.
   std::uint8_t match_next;  // the slot the next answer replaces
@@ -319,6 +321,17 @@ extern object* classlist;
 extern object* lastclass;
 
 object* new_object();
+// The objects and classes made, or given a new list, since the last
+// collection.  A collection that marks only fresh nodes looks at the lists
+// of these records alone: the lists of every other record were marked by
+// the last collection and cannot have changed without a rewrite.
+extern std::vector<object*> changed_records;
+inline void note_record_change(object* o) {
+  if (o->changed) return;
+  o->changed = true;
+  changed_records.push_back(o);
+}
+void forget_record_changes();
 void name_object(object* o, idnode* name);  // names a new object of the world
 void free_object(object* o);
 // A destroyed object keeps its lists until the next collection, which frees
