@@ -114,9 +114,13 @@ object* new_object() {
   } else {
     o = allocate_record(all_objects, "Error: new_object(): memory allocation failure\n");
   }
+  // A reused record keeps its count of daemons, and its place on the list
+  // of changed records if it is already there.
   std::uint32_t owned = o->owned_daemons;
+  bool listed = o->changed;
   *o = object{};
   o->owned_daemons = owned;
+  o->changed = listed;
   note_record_change(o);
   return o;
 }

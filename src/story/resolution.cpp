@@ -2,6 +2,7 @@
 // describe, every combination the action's condition accepts, and the
 // questions that narrow several candidates down to one.
 #include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 #include "builtins/builtins.h"
@@ -272,20 +273,27 @@ int count_parsy(parsy* list) {
 object* object_in(const parsy* p, int role) { return good_ob_ptr(p->objects[role]); }
 
 // A candidate that holds nil in the role holds no object, so it never
-// matches; non-object values a condition left there all count as one.
-int is_parsy_seen(Node* node, parsy* list, int role) {
-  if (node == nil) return 0;
-  for (; list != nullptr; list = list->next)
-    if (list->objects[role] != nil && object_in(list, role) == good_ob_ptr(node)) return 1;
-  return 0;
+// matches; non-object values a condition left there all count as one.  For
+// each candidate, in order, whether it is the last that holds its object in
+// the role: the question names each object once, where it last appears.
+// One pass from the end with a set of the objects met keeps a turn with
+// thousands of candidates quick.
+std::vector<char> last_of_their_object(parsy* list, int role) {
+  std::vector<parsy*> all;
+  for (; list != nullptr; list = list->next) all.push_back(list);
+  std::vector<char> last(all.size(), 1);
+  std::unordered_set<object*> met;
+  for (std::size_t i = all.size(); i-- > 0;) {
+    if (all[i]->objects[role] == nil) continue;
+    if (!met.insert(object_in(all[i], role)).second) last[i] = 0;
+  }
+  return last;
 }
 
 int count_parsy_objs(parsy* list, int role) {
   if (list == nullptr || list->objects[role] == nil) return 0;
-  int n = 0;
-  for (parsy* k = list; k != nullptr; k = k->next)
-    if (!is_parsy_seen(k->objects[role], k->next, role)) ++n;
-  return n;
+  std::vector<char> last = last_of_their_object(list, role);
+  return static_cast<int>(std::count(last.begin(), last.end(), 1));
 }
 
 parsy* eliminate_parsy(parsy* list, object* o, int role) {
@@ -334,8 +342,10 @@ int which_object(Search& s, int role, Node* answer) {
 void ask_which(Search& s, int role, int count) {
   print_string("\\nWhich do you mean, ");
   int remaining = count;
+  std::vector<char> last = last_of_their_object(s.candidates, role);
+  std::size_t i = 0;
   for (parsy* k = s.candidates; k != nullptr; k = k->next) {
-    if (is_parsy_seen(k->objects[role], k->next, role)) continue;
+    if (!last[i++]) continue;
     Node* call = new_list(new_idname(objnameid), new_list(k->objects[role], nil));
     int escape = 0;
     evaluate(call, &escape);
