@@ -56,14 +56,27 @@ object* find_class(idnode* name) {
   return nullptr;
 }
 
-int is_subclass(Node* classes, idnode* name) {
+namespace {
+// Depth first, each class list in order.  A class whose superclasses were
+// all searched without finding the name is not searched again when another
+// path reaches it: the answer is the same, and on a stack of diamonds the
+// paths double with every level.
+int subclass_walk(Node* classes, idnode* name, std::unordered_set<object*>& searched) {
   DepthGuard guard;
   for (Node* cell = classes; is_list(cell); cell = cell->next) {
     object* c = cell->value.list->value.obj;
     if (c->name == name) return 1;
-    if (is_subclass(c->classes, name)) return 1;
+    if (searched.count(c) != 0) continue;
+    if (subclass_walk(c->classes, name, searched)) return 1;
+    searched.insert(c);
   }
   return 0;
+}
+}  // namespace
+
+int is_subclass(Node* classes, idnode* name) {
+  std::unordered_set<object*> searched;
+  return subclass_walk(classes, name, searched);
 }
 
 // Whether `target` is `from` or one of its superclasses at any depth.  The
