@@ -11,13 +11,14 @@ namespace {
 // Superclasses that would make the class its own ancestor are dropped with
 // a warning that names the class being defined, whether it named itself or
 // a class that descends from it: the inherited searches rely on the class
-// graph having no cycle.
-Node* drop_cyclic_supers(object* c, Node* classes, Node* form) {
+// graph having no cycle.  No class descends from a class being defined for
+// the first time, so only its own name makes a cycle then.
+Node* drop_cyclic_supers(object* c, bool is_new, Node* classes, Node* form) {
   Node* head = classes;
   Node* prev = nil;
   for (Node* cell = classes; is_list(cell);) {
     object* super = cell->value.list->value.obj;
-    if (class_reaches(super, c)) {
+    if (is_new ? super == c : class_reaches(super, c)) {
       func_warning("(class ...): class %s cannot be its own superclass", c->name->text, form);
       if (prev == nil) head = cell->next;
       else relink(prev, cell->next);
@@ -60,18 +61,20 @@ Node* class_function(Node* form, int*) {
     return nil;
   }
   object* c = find_class(name->value.id);
-  if (c != nullptr) {
+  bool is_new = c == nullptr;
+  if (!is_new) {
     func_warning("Redefinition of class %s", c->name->text, form);
     note_rewrite();  // its lists are replaced
   } else {
     c = new_object();
     c->name = name->value.id;
+    name->value.id->class_record = c;
     if (lastclass == nullptr) classlist = c;
     else lastclass->sibling = c;
     lastclass = c;
   }
   world_changed();  // a redefinition changes what the class's objects inherit
-  c->classes = drop_cyclic_supers(c, make_class_list(nth_arg(form, 2)), form);
+  c->classes = drop_cyclic_supers(c, is_new, make_class_list(nth_arg(form, 2)), form);
   c->properties = nth_arg(form, 3);
   c->methods = nth_arg(form, 4);
   flag_record_list(c->properties);

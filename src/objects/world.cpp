@@ -50,11 +50,7 @@ object* find_object(idnode* name, object* start) {
   }
 }
 
-object* find_class(idnode* name) {
-  for (object* c = classlist; c != nullptr; c = c->sibling)
-    if (c->name == name) return c;
-  return nullptr;
-}
+object* find_class(idnode* name) { return name->class_record; }
 
 namespace {
 // Depth first, each class list in order.  A class whose superclasses were

@@ -215,6 +215,9 @@ struct idnode {
   // these when the name is unique instead of searching the whole tree.
   std::uint32_t object_count;
   object* named_object;
+  // The class of this name, or null: the one a search of the class list
+  // would find, since a class is defined once and redefined in place.
+  object* class_record;
   // Word-matching facts about the text, worked out on first use by the word
   // matching: the identity of the text with its letters folded to lower
   // case (0 until known), the same for each plural form a noun of this text
