@@ -77,8 +77,9 @@ class World:
         self.rooms = []
         self.rng = Rng(n * 7 + 1)
         self.synthetic = []
-        # the vocabulary grows with the world, as it does in real games
-        extra = max(0, n // 40)
+        # the vocabulary grows with the world, as it does in real games, up
+        # to the number of distinct words the syllables make
+        extra = min(max(0, n // 40), len(SYLLABLES) ** 2 * 6)
         while len(self.synthetic) < extra:
             r = self.rng
             word = r.pick(SYLLABLES) + r.pick(SYLLABLES) + r.pick(["", "et", "in", "us", "ex", "a"])

@@ -84,50 +84,50 @@ void push_pending(Node* n) {
   if (n != nil) mark_stack.push_back(n);
 }
 
-// The blocks at the front of the chain that the last collection found
-// full: the last of them (null when the first block had a free slot) and
-// how many there are.  A collection that marks only fresh nodes cannot
-// free or mark anything in them, so it starts its walks of the blocks after
-// them, and the allocator's scan, which would pass over them, starts there
-// too.  A full collection works them out again.
-block* full_front_last = nullptr;
-std::uint32_t full_front_blocks = 0;
+// What the last count found in use: the sum of every block's count.
+std::uint32_t counted_used = 0;
 
-block* after_full_front() { return full_front_last == nullptr ? firstblock : full_front_last->next; }
-
-// Sums the blocks' counts into totalused, and sets the scan cursor of every
-// block that the collection found full to its end, where the allocator's
-// scan from slot 0 would arrive: full blocks are then passed over at once
-// instead of slot by slot.  A full collection counts from the first block;
-// one that marked only fresh nodes from the first block after the full
-// front, which it extends.
-void count_used_slots(bool whole_chain) {
-  if (whole_chain) {
-    full_front_last = nullptr;
-    full_front_blocks = 0;
-  }
-  bool front = true;
-  std::uint32_t used = full_front_blocks * static_cast<std::uint32_t>(NODES_PER_BLOCK);
-  for (block* b = after_full_front(); b != nullptr; b = b->next) {
-    used += static_cast<std::uint32_t>(b->used);
-    if (b->used == NODES_PER_BLOCK) {
-      b->nextfree = NODES_PER_BLOCK;
-      if (front) {
-        full_front_last = b;
-        ++full_front_blocks;
-      }
-    } else {
-      front = false;
-    }
-  }
-  totalused = static_cast<std::int32_t>(used);
+// After a collection, where the allocator starts: the first block with a
+// free slot, or the last block when every one is full.  Only the blocks it
+// enters from here on can hold fresh nodes.
+void start_scan() {
+  block* b = first_open_block(0);
+  freeblock = b != nullptr ? b : blocks_in_order.back();
+  entered_blocks.assign(1, freeblock);
 }
 
-// Where the allocator's scan starts after a collection: the first block
-// with a free slot, or the last block when every one is full.
-block* first_scanned_block() {
-  block* b = after_full_front();
-  return b != nullptr ? b : full_front_last;
+// Sums the blocks' counts into totalused.  A block that the collection found
+// full gets its scan cursor set to its end, where the allocator's scan from
+// slot 0 would arrive, and is closed, so that the allocator passes over it;
+// every other block is open.
+void count_used_slots() {
+  std::uint32_t used = 0;
+  for (block* b = firstblock; b != nullptr; b = b->next) {
+    used += static_cast<std::uint32_t>(b->used);
+    bool full = b->used == NODES_PER_BLOCK;
+    if (full) b->nextfree = NODES_PER_BLOCK;
+    set_block_open(b, !full);
+  }
+  counted_used = used;
+  totalused = static_cast<std::int32_t>(used);
+  start_scan();
+}
+
+// The same after a collection that marked only fresh nodes: those lie in the
+// blocks the allocator entered, and no other block's count, cursor or
+// openness can have changed.  `before` is what those blocks counted before
+// the marking.
+void count_fresh_slots(std::uint32_t before) {
+  std::uint32_t after = 0;
+  for (block* b : entered_blocks) {
+    after += static_cast<std::uint32_t>(b->used);
+    bool full = b->used == NODES_PER_BLOCK;
+    if (full) b->nextfree = NODES_PER_BLOCK;
+    set_block_open(b, !full);
+  }
+  counted_used = counted_used - before + after;
+  totalused = static_cast<std::int32_t>(counted_used);
+  start_scan();
 }
 }  // namespace
 
@@ -202,7 +202,6 @@ void mark_all() {
 // objects and classes, only those made or given a new list since can reach
 // fresh nodes; a destroyed one is not part of the world.
 void mark_fresh() {
-  for (block* b = after_full_front(); b != nullptr; b = b->next) b->nextfree = 0;
   mark_list(global);
   mark_list(locals);
   mark_list(functions);
@@ -230,7 +229,7 @@ void check_against_full_collection() {
   }
   std::int32_t counted = totalused;
   mark_all();
-  count_used_slots(true);
+  count_used_slots();
   std::size_t k = 0;
   for (block* b = firstblock; b != nullptr; b = b->next, ++k) {
     std::uint64_t bits = 0;
@@ -258,8 +257,6 @@ std::uint32_t handed_since_collection() { return static_cast<std::uint32_t>(node
 }  // namespace
 
 void reset_store_counts() {
-  full_front_last = nullptr;
-  full_front_blocks = 0;
   reported_base = NODES_PER_BLOCK;
   free_base = NODES_PER_BLOCK;
   totalnodes = NODES_PER_BLOCK;
@@ -354,8 +351,7 @@ void reclaim_garbage() {
   for (Node* bind : parserbindlist) mark_list(bind);
   for (held_nodes* h = held_nodes_top; h != nullptr; h = h->below) h->mark(h->owner);
   mark_machine_stack();
-  count_used_slots(true);
-  freeblock = first_scanned_block();
+  count_used_slots();
 #ifdef VOSAS_CHECK_COLLECTOR
   spoil_free_nodes();
   reclaiming = false;
@@ -373,15 +369,24 @@ void collect_garbage(int verbose) {
   nodetally = 0;
   if (verbose) out("Collecting Garbage\n");
   bool only_fresh = !nodes_rewritten && locals == locals_at_last_collection;
-  if (only_fresh) mark_fresh();
-  else mark_all();
-  count_used_slots(!only_fresh);
+  if (only_fresh) {
+    // The entered blocks are scanned again from their first slot.
+    std::uint32_t before = 0;
+    for (block* b : entered_blocks) {
+      b->nextfree = 0;
+      before += static_cast<std::uint32_t>(b->used);
+    }
+    mark_fresh();
+    count_fresh_slots(before);
+  } else {
+    mark_all();
+    count_used_slots();
+  }
 #ifdef VOSAS_CHECK_COLLECTOR
   if (only_fresh) check_against_full_collection();
 #endif
   drop_destroyed_lists();
   forget_record_changes();
-  freeblock = first_scanned_block();
   nodes_rewritten = false;
   locals_at_last_collection = locals;
   reported_base = totalnodes;

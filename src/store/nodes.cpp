@@ -32,6 +32,7 @@ std::vector<void*> chunks;  // in the order they were mapped
 std::vector<std::uintptr_t> chunks_by_address;
 std::size_t blocks_left = 0;
 block* next_block = nullptr;
+std::vector<std::uint64_t> open_bits;  // bit p % 64 of word p / 64: the block at position p is open
 
 block* allocate_block() {
   if (blocks_left == 0) {
@@ -86,6 +87,15 @@ void new_block() {
   std::memcpy(b->nodes, fresh_nodes.data(), sizeof b->nodes);
   b->nextfree = 0;
   b->used = 0;
+  if (freeblock == nullptr) {  // the first block of a new chain
+    blocks_in_order.clear();
+    open_bits.clear();
+    entered_blocks.assign(1, b);
+  }
+  b->position = static_cast<std::uint32_t>(blocks_in_order.size());
+  blocks_in_order.push_back(b);
+  if (b->position % 64 == 0) open_bits.push_back(0);
+  set_block_open(b, true);
   if (freeblock == nullptr) {
     firstblock = b;
     freeblock = b;
@@ -118,14 +128,42 @@ Node* new_node_scan() {
       }
     }
     freeblock->nextfree = NODES_PER_BLOCK;
-    if (freeblock->next == nullptr) {
+    set_block_open(freeblock, false);
+    block* next = first_open_block(freeblock->position + 1);
+    if (next == nullptr) {
+      if (freeblock->next != nullptr) {  // every block after it is full
+        freeblock = blocks_in_order.back();
+        continue;
+      }
       if (reclaim_due()) {
-        reclaim_garbage();  // starts the scan again at the first block
+        reclaim_garbage();  // starts the scan again at the first open block
         continue;
       }
       new_block();
+      next = freeblock->next;
     }
-    freeblock = freeblock->next;
+    freeblock = next;
+    entered_blocks.push_back(next);
+  }
+}
+
+std::vector<block*> blocks_in_order;
+std::vector<block*> entered_blocks;
+
+void set_block_open(const block* b, bool open) {
+  std::uint64_t bit = std::uint64_t{1} << (b->position % 64);
+  if (open) open_bits[b->position / 64] |= bit;
+  else open_bits[b->position / 64] &= ~bit;
+}
+
+block* first_open_block(std::uint32_t from) {
+  std::size_t word = from / 64;
+  if (word >= open_bits.size()) return nullptr;
+  std::uint64_t bits = open_bits[word] & (~std::uint64_t{0} << (from % 64));
+  for (;;) {
+    if (bits != 0) return blocks_in_order[word * 64 + static_cast<std::size_t>(__builtin_ctzll(bits))];
+    if (++word == open_bits.size()) return nullptr;
+    bits = open_bits[word];
   }
 }
 
@@ -193,6 +231,9 @@ void release_blocks() {
   blocks_left = 0;
   next_block = nullptr;
   firstblock = freeblock = nullptr;
+  blocks_in_order.clear();
+  open_bits.clear();
+  entered_blocks.clear();
   live_mark = 1;
   arity_epoch = 1;
   forget_lookups();

@@ -79,6 +79,7 @@ inline constexpr Node* nil = nullptr;
 struct block {
   std::int32_t nextfree;
   std::int32_t used;  // nodes the running collection has marked in this block
+  std::uint32_t position;  // in the chain, from 0
   Node nodes[NODES_PER_BLOCK];
   block* next;
 };
@@ -107,6 +108,17 @@ extern std::int32_t gcsize;
 
 Node* new_node_scan();  // the allocator's scan past the current slot
 void new_block();
+
+// Beside the chain, for the allocator and the collector: the blocks by
+// position, a bit per block that is set while the block may have a free slot
+// at or after its cursor (clear only when nextfree is NODES_PER_BLOCK), and
+// the blocks the allocator entered since the last collection, the only ones
+// where fresh nodes can be.  The allocator passes over full blocks by the
+// bits instead of visiting each.
+extern std::vector<block*> blocks_in_order;
+extern std::vector<block*> entered_blocks;
+void set_block_open(const block* b, bool open);
+block* first_open_block(std::uint32_t from);  // at or after position from, or null
 
 // The size of the store as the collector's statistics report it: the blocks
 // the store would hold had no node been handed out twice between two
