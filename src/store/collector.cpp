@@ -91,9 +91,14 @@ std::uint32_t counted_used = 0;
 // free slot, or the last block when every one is full.  Only the blocks it
 // enters from here on can hold fresh nodes.
 void start_scan() {
+  entered_blocks.clear();
+  if (blocks_in_order.empty()) {
+    freeblock = nullptr;
+    return;
+  }
   block* b = first_open_block(0);
   freeblock = b != nullptr ? b : blocks_in_order.back();
-  entered_blocks.assign(1, freeblock);
+  entered_blocks.push_back(freeblock);
 }
 
 // Sums the blocks' counts into totalused.  A block that the collection found
