@@ -19,17 +19,19 @@ object* classlist = nullptr;
 object* lastclass = nullptr;
 
 namespace {
-// Unlinks and frees every daemon whose owner the test picks.
+// Unlinks and frees every daemon whose owner the test picks: `count` of
+// them, the number their owners own, so the walk ends at the last.
 template <class Test>
-void drop_daemons_where(Test picked) {
+void drop_daemons_where(Test picked, std::uint64_t count) {
   daemon* prev = nullptr;
   daemon* d = daemonlist;
-  while (d != nullptr) {
+  while (d != nullptr && count > 0) {
     daemon* following = d->next;
     if (picked(d->owner)) {
       if (prev == nullptr) daemonlist = following;
       else prev->next = following;
       free_daemon(d);
+      --count;
     } else {
       prev = d;
     }
@@ -51,13 +53,15 @@ void drop_owned_daemons(object* o) {
     }
   }
   if (owners.empty()) return;
+  std::uint64_t count = 0;
+  for (const object* r : owners) count += r->owned_daemons;
   if (owners.size() == 1) {
     object* only = owners[0];
-    drop_daemons_where([only](const object* owner) { return owner == only; });
+    drop_daemons_where([only](const object* owner) { return owner == only; }, count);
     return;
   }
   std::unordered_set<const object*> many(owners.begin(), owners.end());
-  drop_daemons_where([&many](const object* owner) { return owner != nullptr && many.count(owner) != 0; });
+  drop_daemons_where([&many](const object* owner) { return owner != nullptr && many.count(owner) != 0; }, count);
 }
 
 // Every record ever allocated, so that a harness that runs the system many
