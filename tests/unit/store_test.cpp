@@ -96,6 +96,50 @@ TEST_F(Store, CollectionAfterGrowthOnlyAndAfterRewrite) {
   EXPECT_EQ(new_node(), kept < kept->value.list ? kept : kept->value.list);
 }
 
+// Holes left in many blocks, some of them full: after every collection,
+// full or of fresh nodes only, the store hands out its free slots in chain
+// order, block by block, and its count is the number of nodes in use.
+TEST_F(Store, FreeSlotsHandedOutInChainOrderAcrossBlocks) {
+  auto free_in_chain_order = [] {
+    std::vector<Node*> found;
+    for (block* b = firstblock; b != nullptr; b = b->next)
+      for (Node& n : b->nodes)
+        if (!in_use(&n)) found.push_back(&n);
+    return found;
+  };
+  auto in_use_count = [] {
+    std::int32_t count = 0;
+    for (block* b = firstblock; b != nullptr; b = b->next)
+      for (Node& n : b->nodes) count += in_use(&n) ? 1 : 0;
+    return count;
+  };
+  Node* kept = nil;
+  for (int i = 0; i < 1500; ++i) {
+    kept = new_list(new_number(i), kept);
+    if (i % 9 == 0) new_number(i);  // garbage between kept nodes
+  }
+  assign_global(find_idstring("kept"), kept);
+  collect_garbage(0);
+  ASSERT_EQ(totalused, in_use_count());
+  for (int round = 0; round < 4; ++round) {
+    std::vector<Node*> expected = free_in_chain_order();
+    std::size_t take = std::min<std::size_t>(expected.size(), 90 + 40 * static_cast<std::size_t>(round));
+    std::vector<Node*> handed;
+    for (std::size_t k = 0; k < take; ++k) {
+      handed.push_back(new_number(static_cast<std::int32_t>(k)));
+      ASSERT_EQ(handed.back(), expected[k]) << "round " << round << ", node " << k;
+    }
+    Node* more = nil;
+    for (std::size_t k = 0; k < handed.size(); k += 3) more = new_list(handed[k], more);
+    // A new binding, not a rewrite: the collection marks fresh nodes only
+    // when the round is even.
+    assign_global(find_idstring("more" + std::to_string(round)), more);
+    if (round % 2 == 1) note_rewrite();
+    collect_garbage(0);
+    ASSERT_EQ(totalused, in_use_count()) << "round " << round;
+  }
+}
+
 // A node handed out again must not carry the stamp of its earlier life,
 // and the wrap of the epoch clears every stamp instead of letting an old
 // one match again.
