@@ -79,9 +79,9 @@ inline constexpr Node* nil = nullptr;
 struct block {
   std::int32_t nextfree;
   std::int32_t used;  // nodes the running collection has marked in this block
-  std::uint32_t position;  // in the chain, from 0
   Node nodes[NODES_PER_BLOCK];
   block* next;
+  std::uint32_t position;  // in the chain, from 0
 };
 
 inline block* block_of(Node* n) {
