@@ -75,31 +75,9 @@ struct CallScope {
 };
 }  // namespace
 
-Node* eval_user_func(Node* form, Node* definition, Node* selfobj) {
-  Node* params = nil;
-  Node* body = nil;
-  Node* rest = definition->next;  // after the name
-  if (is_list(rest)) {
-    params = rest->value.list;
-    body = rest->next;
-  }
-  Node* bindings = eval_binding_list(form->next, params, form);
-  CallScope scope{locals, binding_value(selfbind), selfobj != nil};
-  locals = new_list(locals, bindings);
-  if (selfobj != nil) {
-    note_rewrite();
-    selfbind->next = selfobj;
-  }
-  Node* value = nil;
-  int escape = 0;
-  for (; is_list(body); body = body->next) {
-    value = eval_fast(body->value.list, &escape);
-    if (escape) break;
-  }
-  return value;
-}
-
-Node* eval_binding_list(Node* args, Node* params, Node* form) {
+namespace {
+// Kept in the caller: a user function call binds its parameters here.
+[[gnu::always_inline]] inline Node* bind_arguments(Node* args, Node* params, Node* form) {
   Node* bindings = nil;
   int escape = 0;
   while (is_list(params)) {
@@ -126,6 +104,33 @@ Node* eval_binding_list(Node* args, Node* params, Node* form) {
   func_warning("function variable name must be an identifier", nullptr, form);
   return bindings;
 }
+}  // namespace
+
+Node* eval_user_func(Node* form, Node* definition, Node* selfobj) {
+  Node* params = nil;
+  Node* body = nil;
+  Node* rest = definition->next;  // after the name
+  if (is_list(rest)) {
+    params = rest->value.list;
+    body = rest->next;
+  }
+  Node* bindings = bind_arguments(form->next, params, form);
+  CallScope scope{locals, binding_value(selfbind), selfobj != nil};
+  locals = new_list(locals, bindings);
+  if (selfobj != nil) {
+    note_rewrite();
+    selfbind->next = selfobj;
+  }
+  Node* value = nil;
+  int escape = 0;
+  for (; is_list(body); body = body->next) {
+    value = eval_fast(body->value.list, &escape);
+    if (escape) break;
+  }
+  return value;
+}
+
+Node* eval_binding_list(Node* args, Node* params, Node* form) { return bind_arguments(args, params, form); }
 
 Node* eval_bind_list_rec(Node* args) {
   int escape = 0;
