@@ -223,26 +223,35 @@ void mark_fresh() {
 
 #ifdef VOSAS_CHECK_COLLECTOR
 // Builds made for testing follow every collection that marked only fresh
-// nodes with a full one, and stop if the two found different nodes in use.
+// nodes with a full one, and stop if the two found different nodes in use,
+// or left the allocator a different cursor, openness or starting block.
 void check_against_full_collection() {
-  std::vector<std::uint64_t> found;
-  for (block* b = firstblock; b != nullptr; b = b->next) {
-    std::uint64_t bits = 0;
+  struct Seen {
+    std::uint64_t marks;
+    std::int32_t nextfree;
+    bool open;
+  };
+  auto seen = [](block* b) {
+    Seen s{0, b->nextfree, first_open_block(b->position) == b};
     for (int i = 0; i < NODES_PER_BLOCK; ++i)
-      if (b->nodes[i].mark == live_mark) bits |= std::uint64_t{1} << i;
-    found.push_back(bits);
-  }
+      if (b->nodes[i].mark == live_mark) s.marks |= std::uint64_t{1} << i;
+    return s;
+  };
+  std::vector<Seen> found;
+  for (block* b = firstblock; b != nullptr; b = b->next) found.push_back(seen(b));
   std::int32_t counted = totalused;
+  block* start = freeblock;
   mark_all();
   count_used_slots();
   std::size_t k = 0;
   for (block* b = firstblock; b != nullptr; b = b->next, ++k) {
-    std::uint64_t bits = 0;
-    for (int i = 0; i < NODES_PER_BLOCK; ++i)
-      if (b->nodes[i].mark == live_mark) bits |= std::uint64_t{1} << i;
-    if (bits != found[k]) fatal("Error: collector check: a collection of fresh nodes marked other nodes\n");
+    Seen now = seen(b);
+    if (now.marks != found[k].marks) fatal("Error: collector check: a collection of fresh nodes marked other nodes\n");
+    if (now.nextfree != found[k].nextfree || now.open != found[k].open)
+      fatal("Error: collector check: a collection of fresh nodes left a block's cursor or openness wrong\n");
   }
   if (counted != totalused) fatal("Error: collector check: a collection of fresh nodes counted other nodes\n");
+  if (start != freeblock) fatal("Error: collector check: a collection of fresh nodes starts the allocator elsewhere\n");
 }
 #endif
 }  // namespace
