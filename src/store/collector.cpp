@@ -101,18 +101,21 @@ void start_scan() {
   entered_blocks.push_back(freeblock);
 }
 
-// Sums the blocks' counts into totalused.  A block that the collection found
-// full gets its scan cursor set to its end, where the allocator's scan from
-// slot 0 would arrive, and is closed, so that the allocator passes over it;
-// every other block is open.
+// A block that the collection found full gets its scan cursor set to its
+// end, where the allocator's scan from slot 0 would arrive, and is closed, so
+// that the allocator passes over it; every other block is open.  Gives the
+// block's count.
+std::uint32_t settle_block(block* b) {
+  bool full = b->used == NODES_PER_BLOCK;
+  if (full) b->nextfree = NODES_PER_BLOCK;
+  set_block_open(b, !full);
+  return static_cast<std::uint32_t>(b->used);
+}
+
+// Sums the blocks' counts into totalused, settling each block.
 void count_used_slots() {
   std::uint32_t used = 0;
-  for (block* b = firstblock; b != nullptr; b = b->next) {
-    used += static_cast<std::uint32_t>(b->used);
-    bool full = b->used == NODES_PER_BLOCK;
-    if (full) b->nextfree = NODES_PER_BLOCK;
-    set_block_open(b, !full);
-  }
+  for (block* b = firstblock; b != nullptr; b = b->next) used += settle_block(b);
   counted_used = used;
   totalused = static_cast<std::int32_t>(used);
   start_scan();
@@ -124,12 +127,7 @@ void count_used_slots() {
 // the marking.
 void count_fresh_slots(std::uint32_t before) {
   std::uint32_t after = 0;
-  for (block* b : entered_blocks) {
-    after += static_cast<std::uint32_t>(b->used);
-    bool full = b->used == NODES_PER_BLOCK;
-    if (full) b->nextfree = NODES_PER_BLOCK;
-    set_block_open(b, !full);
-  }
+  for (block* b : entered_blocks) after += settle_block(b);
   counted_used = counted_used - before + after;
   totalused = static_cast<std::int32_t>(counted_used);
   start_scan();

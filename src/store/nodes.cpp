@@ -131,10 +131,7 @@ Node* new_node_scan() {
     set_block_open(freeblock, false);
     block* next = first_open_block(freeblock->position + 1);
     if (next == nullptr) {
-      if (freeblock->next != nullptr) {  // every block after it is full
-        freeblock = blocks_in_order.back();
-        continue;
-      }
+      freeblock = blocks_in_order.back();  // every block after it is full
       if (reclaim_due()) {
         reclaim_garbage();  // starts the scan again at the first open block
         continue;
