@@ -7,60 +7,6 @@
 
 namespace vosas {
 
-Node* evaluate(Node* expression, int* escape) {
-  charge_work();
-  *escape = 0;
-  if (expression == nil) return nil;
-  switch (expression->type) {
-    case NUMBER_NODE:
-    case STRING_NODE:
-    case OBJECT_NODE:
-    case CLASS_NODE:
-      return expression;
-    case IDNAME_NODE: {
-      Node* binding = find_binding(expression->value.id);
-      if (binding != nil) return binding->next;
-      if (binding_value(warningbind) != nil)
-        func_warning("unknown binding \"%s\"", expression->value.id->text, expression);
-      return nil;
-    }
-    case LIST_NODE: {
-      DepthGuard guard;
-      Node* head = expression->value.list;
-      if (head == nil) {
-        func_warning("invalid function, nil is not a function", nullptr, expression);
-        return nil;
-      }
-      switch (head->type) {
-        case FUNC_NODE:
-          return call_builtin(head->value.func, expression, escape);
-        case IDNAME_NODE: {
-          idnode* name = head->value.id;
-          Node* self = binding_value(selfbind);
-          if (is_type(self, OBJECT_NODE)) {
-            Node* method = find_method(self->value.obj, name);
-            if (method != nil) return eval_user_func(expression, method, nil);
-          }
-          Node* definition = find_function(name);
-          if (definition != nil) return eval_user_func(expression, definition, nil);
-          if (binding_value(warningbind) != nil)
-            func_warning("unknown function \"%s\"", name->text, expression);
-          return nil;
-        }
-        default:
-          func_warning("function expected", nullptr, expression);
-          return nil;
-      }
-    }
-    case FUNC_NODE:
-      func_warning("invalid use of symbol \"%s\"", funclist[expression->value.func].name, expression);
-      return expression;
-    default:
-      std::fprintf(stdout, "Error: (4) unknown node type %d\n", expression->type);
-      return nil;
-  }
-}
-
 namespace {
 // Puts the caller's frame and self back however the call ends, so that an
 // abandoned evaluation leaves the environment as it found it.
@@ -73,9 +19,7 @@ struct CallScope {
     locals = saved_locals;
   }
 };
-}  // namespace
 
-namespace {
 // Kept in the caller: a user function call binds its parameters here.
 [[gnu::always_inline]] inline Node* bind_arguments(Node* args, Node* params, Node* form) {
   Node* bindings = nil;
@@ -104,9 +48,10 @@ namespace {
   func_warning("function variable name must be an identifier", nullptr, form);
   return bindings;
 }
-}  // namespace
 
-Node* eval_user_func(Node* form, Node* definition, Node* selfobj) {
+// A user function's call: the caller's frame gives way to one of the bound
+// parameters while the body runs.
+[[gnu::always_inline]] inline Node* call_user(Node* form, Node* definition, Node* selfobj) {
   Node* params = nil;
   Node* body = nil;
   Node* rest = definition->next;  // after the name
@@ -129,6 +74,70 @@ Node* eval_user_func(Node* form, Node* definition, Node* selfobj) {
   }
   return value;
 }
+
+// A call whose head names a method of self or a user function.
+Node* call_named(Node* expression, idnode* name) {
+  Node* definition = nil;
+  Node* self = binding_value(selfbind);
+  if (is_type(self, OBJECT_NODE)) definition = find_method(self->value.obj, name);
+  if (definition == nil) definition = find_function(name);
+  if (definition != nil) return call_user(expression, definition, nil);
+  if (binding_value(warningbind) != nil) func_warning("unknown function \"%s\"", name->text, expression);
+  return nil;
+}
+}  // namespace
+
+Node* evaluate(Node* expression, int* escape) {
+  charge_work();
+  *escape = 0;
+  if (expression == nil) return nil;
+  switch (expression->type) {
+    case NUMBER_NODE:
+    case STRING_NODE:
+    case OBJECT_NODE:
+    case CLASS_NODE:
+      return expression;
+    case IDNAME_NODE: {
+      Node* binding = find_binding(expression->value.id);
+      if (binding != nil) return binding->next;
+      if (binding_value(warningbind) != nil)
+        func_warning("unknown binding \"%s\"", expression->value.id->text, expression);
+      return nil;
+    }
+    case LIST_NODE: {
+      DepthGuard guard;
+      Node* head = expression->value.list;
+      if (head == nil) {
+        func_warning("invalid function, nil is not a function", nullptr, expression);
+        return nil;
+      }
+      switch (head->type) {
+        case FUNC_NODE:
+          return call_builtin(head->value.func, expression, escape);
+        case IDNAME_NODE:
+          return call_named(expression, head->value.id);
+        default:
+          func_warning("function expected", nullptr, expression);
+          return nil;
+      }
+    }
+    case FUNC_NODE:
+      func_warning("invalid use of symbol \"%s\"", funclist[expression->value.func].name, expression);
+      return expression;
+    default:
+      std::fprintf(stdout, "Error: (4) unknown node type %d\n", expression->type);
+      return nil;
+  }
+}
+
+Node* eval_named_call(Node* expression, int* escape) {
+  charge_work();
+  *escape = 0;
+  DepthGuard guard;
+  return call_named(expression, expression->value.list->value.id);
+}
+
+Node* eval_user_func(Node* form, Node* definition, Node* selfobj) { return call_user(form, definition, selfobj); }
 
 Node* eval_binding_list(Node* args, Node* params, Node* form) { return bind_arguments(args, params, form); }
 

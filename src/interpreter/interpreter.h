@@ -87,6 +87,9 @@ std::int32_t str2int(const char* text);
 // Evaluator and bindings
 
 Node* evaluate(Node* expression, int* escape);
+// evaluate for a list whose head is an identifier: a method of self or a
+// user function.
+Node* eval_named_call(Node* expression, int* escape);
 
 // evaluate, with the values that need no call (self-evaluating atoms and
 // variables that have a binding) answered in place, and calls of built-ins
@@ -121,12 +124,14 @@ Node* evaluate(Node* expression, int* escape);
       }
       case LIST_NODE: {
         Node* head = expression->value.list;
-        if (head != nil && head->type == FUNC_NODE && expression->tag == arity_epoch) {
+        if (head == nil) break;
+        if (head->type == FUNC_NODE && expression->tag == arity_epoch) {
           charge_work();
           *escape = 0;
           DepthGuard guard;
           return funclist[head->value.func].handler(expression, escape);
         }
+        if (head->type == IDNAME_NODE) return eval_named_call(expression, escape);
         break;
       }
       default:
