@@ -12,23 +12,25 @@ ReaderState reader;
 int stringtoken = 0;
 
 namespace {
+// What the reader needs to know of a character (-1 is the end of the
+// input): whether it is a token by itself and ends any atom before it, or
+// only ends an atom (a line break, the end).
+enum : std::uint8_t { SPECIAL = 1, ENDS_ATOM = 2 };
+constexpr std::array<std::uint8_t, 257> char_classes = [] {
+  std::array<std::uint8_t, 257> table{};
+  table[0] = ENDS_ATOM;  // -1
+  for (int c : {' ', '&', '\'', '(', ')', '^'}) table[static_cast<std::size_t>(c) + 1] = SPECIAL | ENDS_ATOM;
+  table['\n' + 1] = ENDS_ATOM;
+  return table;
+}();
+
+[[gnu::always_inline]] inline std::uint8_t char_class(int c) { return char_classes[static_cast<std::size_t>(c + 1)]; }
+
 // Characters that are tokens by themselves and end any atom before them.
-bool is_special(int c) {
-  return c == ' ' || c == '&' || c == '\'' || c == '(' || c == ')' || c == '^';
-}
+[[gnu::always_inline]] inline bool is_special(int c) { return char_class(c) & SPECIAL; }
 
 // Characters that end an atom: the special ones, a line break, the end.
-struct AtomEnds {
-  std::array<bool, 256> table{};
-  AtomEnds() {
-    for (int c = 0; c < 128; ++c) table[static_cast<std::size_t>(c)] = c == '\n' || is_special(c);
-  }
-};
-const AtomEnds atom_ends;
-
-[[gnu::always_inline]] inline bool ends_atom(int c) {
-  return c == -1 || (c < 128 && atom_ends.table[static_cast<std::size_t>(c)]);
-}
+[[gnu::always_inline]] inline bool ends_atom(int c) { return char_class(c) & ENDS_ATOM; }
 
 void report_end_of_input() {
   if (reader.eof_reported) return;
@@ -165,7 +167,7 @@ struct FileRun {
     if (thischar == '\n') ++lines;
   }
 
-  void finish() const {
+  [[gnu::always_inline]] void finish() const {
     reader.thischar = thischar;
     reader.nextchar = nextchar;
     file.cursor = cursor;
@@ -190,7 +192,7 @@ struct FileRun {
     run.finish();
     return c == -1;
   }
-  if (c < 128 && is_special(c)) {
+  if (is_special(c)) {
     set_token(static_cast<char>(c));
     run.step();
     run.finish();
@@ -263,7 +265,7 @@ void other_token() {
   }
   clear_token();
   if (reader.thischar == -1) return;
-  if (reader.thischar < 128 && is_special(reader.thischar)) {
+  if (is_special(reader.thischar)) {
     set_token(static_cast<char>(reader.thischar));
     get_character();
     return;
@@ -354,7 +356,7 @@ Node* parse_expression() {
   const char* text = reader.token;
   if (stringtoken) return new_stringnode(find_idstring(text));
   unsigned char first = static_cast<unsigned char>(text[0]);
-  if (!(first < 128 && is_special(first))) {
+  if (!is_special(first)) {
     // A token is taken up to its first NUL, and hashed once for both tables.
     std::size_t length;
     std::uint64_t hash;
