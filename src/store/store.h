@@ -295,6 +295,12 @@ struct object {
   std::int8_t match_answers[4];
   idnode* match_words[4];
   std::uint64_t match_version;
+  // The entries of the properties that hold its words (nouns, adjectives),
+  // its own or inherited, as search_property found them: good while
+  // word_versions[i] equals record_lists_version and the name is the same.
+  Node* word_entries[2];
+  idnode* word_names[2];
+  std::uint64_t word_versions[2];
 };
 
 // Counts the changes that can alter how a word matches an object or what a

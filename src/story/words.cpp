@@ -95,15 +95,27 @@ bool is_number_word(idnode* word) { return (kind_of(word) & INTEGER) != 0; }
 void reset_word_caches() { fold_table().clear(); }
 
 namespace {
+// search_property for one of the two properties that hold an object's words.
+// A phrase search asks every object of the tree, and the answer stays the
+// same until some property or method list changes.
+Node* word_property(object* o, int which, idnode* name) {
+  if (o->word_versions[which] != record_lists_version || o->word_names[which] != name) {
+    o->word_entries[which] = search_property(o, name);
+    o->word_names[which] = name;
+    o->word_versions[which] = record_lists_version;
+  }
+  return o->word_entries[which];
+}
+
 int match_word_uncached(idnode* word, object* o) {
-  Node* nouns = search_property(o, nounid);
+  Node* nouns = word_property(o, 0, nounid);
   if (nouns != nil) {
     for (Node* cell = nouns->next; is_list(cell); cell = cell->next) {
       idnode* noun = word_entry(cell->value.list);
       if (noun != nullptr && match_plurality(noun, word)) return 1;
     }
   }
-  Node* adjectives = search_property(o, adjid);
+  Node* adjectives = word_property(o, 1, adjid);
   if (adjectives != nil) {
     for (Node* cell = adjectives->next; is_list(cell); cell = cell->next) {
       idnode* adjective = word_entry(cell->value.list);
