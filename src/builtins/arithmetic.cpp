@@ -20,21 +20,22 @@ template <Fold op>
 Node* fold(Node* form, int* escape, const char* bad_message) {
   Node* args = form->next;
   std::int32_t acc = (op == Fold::mul) ? 1 : 0;
-  bool first = true;
+  // sub, div and mod start from their first argument; a bad one is reported
+  // and leaves the running value at 0.
+  constexpr bool takes_first = op == Fold::sub || op == Fold::div || op == Fold::mod;
+  if (takes_first && is_list(args)) {
+    Node* v = eval_fast(args->value.list, escape);
+    if (is_type(v, NUMBER_NODE)) acc = v->value.number;
+    else func_warning(bad_message, nullptr, form);
+    args = args->next;
+  }
   for (; is_list(args); args = args->next) {
     Node* v = eval_fast(args->value.list, escape);
-    constexpr bool takes_first = op == Fold::sub || op == Fold::div || op == Fold::mod;
-    bool starts = takes_first && first;
-    first = false;
     if (!is_type(v, NUMBER_NODE)) {
       func_warning(bad_message, nullptr, form);
-      continue;  // a bad first argument leaves the running value at 0
-    }
-    std::int32_t x = v->value.number;
-    if (starts) {
-      acc = x;
       continue;
     }
+    std::int32_t x = v->value.number;
     switch (op) {
       case Fold::add: acc = wrap(static_cast<u32>(acc) + static_cast<u32>(x)); break;
       case Fold::sub: acc = wrap(static_cast<u32>(acc) - static_cast<u32>(x)); break;
