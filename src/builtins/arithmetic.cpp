@@ -64,7 +64,7 @@ Node* compare(Node* form, int* escape, const char* message, Holds holds) {
   // Exactly two arguments: the count was checked before the call.  The
   // first argument may have rewritten the argument list (its cells can be a
   // property list), so the second is looked up again after it.
-  Node* a = eval_fast(form->next->value.list, escape);
+  Node* a = eval_fast(first_arg(form), escape);
   Node* b = eval_fast(nth_arg(form, 2), escape);
   if (!is_type(a, NUMBER_NODE) || !is_type(b, NUMBER_NODE)) {
     func_warning(message, nullptr, form);
@@ -91,13 +91,13 @@ Node* mod_function(Node* form, int* escape) {
 }
 
 Node* add1_function(Node* form, int* escape) {
-  Node* v = eval_fast(nth_arg(form, 1), escape);
+  Node* v = eval_fast(first_arg(form), escape);
   if (!is_type(v, NUMBER_NODE)) return nil;
   return new_number(wrap(static_cast<u32>(v->value.number) + 1u));
 }
 
 Node* sub1_function(Node* form, int* escape) {
-  Node* v = eval_fast(nth_arg(form, 1), escape);
+  Node* v = eval_fast(first_arg(form), escape);
   if (!is_type(v, NUMBER_NODE)) {
     func_warning("(sub1 ...) requires a numerical argument", nullptr, form);
     return nil;
@@ -123,13 +123,13 @@ Node* greateq_function(Node* form, int* escape) {
 }
 
 Node* equalq_function(Node* form, int* escape) {
-  Node* a = eval_fast(nth_arg(form, 1), escape);
+  Node* a = eval_fast(first_arg(form), escape);
   Node* b = eval_fast(nth_arg(form, 2), escape);
   return is_equal_tree(a, b) ? true_value() : nil;
 }
 
 Node* nequalq_function(Node* form, int* escape) {
-  Node* a = eval_fast(nth_arg(form, 1), escape);
+  Node* a = eval_fast(first_arg(form), escape);
   Node* b = eval_fast(nth_arg(form, 2), escape);
   return is_equal_tree(a, b) ? nil : true_value();
 }

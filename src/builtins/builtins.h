@@ -26,6 +26,13 @@ Node* call_builtin(int index, Node* form, int* escape);
 
 void func_warning(const char* message, const char* text, Node* form);
 
+// The first and second argument expressions of a call form, for a built-in
+// whose argument count was checked to be at least one (two): valid at the
+// built-in's entry, before it has evaluated anything that could change the
+// form.
+inline Node* first_arg(Node* form) { return form->next->value.list; }
+inline Node* second_arg(Node* form) { return form->next->next->value.list; }
+
 // The n-th argument expression of a call form (1 is the first argument).
 inline Node* nth_arg(Node* form, int n) {
   Node* cell = form;

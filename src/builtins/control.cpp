@@ -82,7 +82,7 @@ Node* loop_function(Node* form, int* escape) {
 }
 
 Node* return_function(Node* form, int* escape) {
-  Node* value = eval_fast(nth_arg(form, 1), escape);
+  Node* value = eval_fast(first_arg(form), escape);
   *escape = 1;
   return value;
 }
@@ -149,12 +149,12 @@ Node* let_function(Node* form, int* escape) {
 }
 
 Node* set_function(Node* form, int* escape) {
-  Node* name = nth_arg(form, 1);
+  Node* name = first_arg(form);
   if (!is_type(name, IDNAME_NODE)) {
     func_warning("(set ...): first argument must be an identifier", nullptr, form);
     return nil;
   }
-  Node* value = eval_fast(nth_arg(form, 2), escape);
+  Node* value = eval_fast(second_arg(form), escape);
   Node* binding = find_binding(name->value.id);
   if (binding != nil) {
     note_rewrite();

@@ -8,7 +8,7 @@
 namespace vosas {
 
 Node* car_function(Node* form, int* escape) {
-  Node* v = eval_fast(nth_arg(form, 1), escape);
+  Node* v = eval_fast(first_arg(form), escape);
   if (!is_list(v)) {
     func_warning("(car ...) requires a non-nil argument", nullptr, form);
     return nil;
@@ -17,7 +17,7 @@ Node* car_function(Node* form, int* escape) {
 }
 
 Node* cdr_function(Node* form, int* escape) {
-  Node* v = eval_fast(nth_arg(form, 1), escape);
+  Node* v = eval_fast(first_arg(form), escape);
   if (!is_list(v)) {
     func_warning("(cdr ...) requires a non-nil argument", nullptr, form);
     return nil;
@@ -26,7 +26,7 @@ Node* cdr_function(Node* form, int* escape) {
 }
 
 Node* cons_function(Node* form, int* escape) {
-  Node* a = eval_fast(nth_arg(form, 1), escape);
+  Node* a = eval_fast(first_arg(form), escape);
   Node* b = eval_fast(nth_arg(form, 2), escape);
   return constructor(a, b);
 }
@@ -147,7 +147,7 @@ Node* listq_function(Node* form, int* escape) {
   return answer(v == nil || is_list(v));
 }
 
-Node* nullq_function(Node* form, int* escape) { return answer(eval_fast(nth_arg(form, 1), escape) == nil); }
+Node* nullq_function(Node* form, int* escape) { return answer(eval_fast(first_arg(form), escape) == nil); }
 
 Node* stringq_function(Node* form, int* escape) {
   return answer(is_type(eval_fast(nth_arg(form, 1), escape), STRING_NODE));

@@ -31,7 +31,7 @@ Node* drop_cyclic_supers(object* c, bool is_new, Node* classes, Node* form) {
 }
 
 [[gnu::always_inline]] inline Node* evaluated_object(Node* form, int n, int* escape, object** o) {
-  Node* v = eval_fast(nth_arg(form, n), escape);
+  Node* v = eval_fast(n == 1 ? first_arg(form) : nth_arg(form, n), escape);
   *o = good_ob_ptr(v);
   return v;
 }
