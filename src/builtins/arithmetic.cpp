@@ -135,13 +135,13 @@ Node* nequalq_function(Node* form, int* escape) {
 }
 
 Node* numberq_function(Node* form, int* escape) {
-  return is_type(eval_fast(nth_arg(form, 1), escape), NUMBER_NODE) ? true_value() : nil;
+  return is_type(eval_fast(first_arg(form), escape), NUMBER_NODE) ? true_value() : nil;
 }
 
 // (random 0) has no remainder to give; it yields 0 and draws nothing.
 Node* random_function(Node* form, int* escape) {
   Node* result = new_number(0);
-  Node* v = eval_fast(nth_arg(form, 1), escape);
+  Node* v = eval_fast(first_arg(form), escape);
   if (!is_type(v, NUMBER_NODE)) {
     func_warning("(random ...): requires a numerical argument", nullptr, form);
     return result;

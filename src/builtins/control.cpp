@@ -106,7 +106,7 @@ Node* let_function(Node* form, int* escape) {
   *escape = 0;
   Node* made = nil;       // new bindings, the last made first
   Node* last_made = nil;  // the first made: the cell that links to the frame
-  Node* vars = nth_arg(form, 1);
+  Node* vars = first_arg(form);
   Node* cell = vars;
   for (; is_list(cell); cell = cell->next) {
     Node* element = cell->value.list;
@@ -166,11 +166,11 @@ Node* set_function(Node* form, int* escape) {
 }
 
 Node* eval_function(Node* form, int* escape) {
-  Node* value = eval_fast(nth_arg(form, 1), escape);
+  Node* value = eval_fast(first_arg(form), escape);
   return eval_fast(value, escape);
 }
 
-Node* quote_function(Node* form, int*) { return nth_arg(form, 1); }
+Node* quote_function(Node* form, int*) { return first_arg(form); }
 
 Node* function_function(Node* form, int*) {
   Node* name = nth_arg(form, 1);

@@ -89,7 +89,7 @@ Node* append_function(Node* form, int* escape) {
 }
 
 Node* length_function(Node* form, int* escape) {
-  Node* v = eval_fast(nth_arg(form, 1), escape);
+  Node* v = eval_fast(first_arg(form), escape);
   std::uint32_t count = 0;
   for (Node* n = v; n != nil; n = n->next) {
     charge_work();
@@ -100,7 +100,7 @@ Node* length_function(Node* form, int* escape) {
 }
 
 Node* nth_function(Node* form, int* escape) {
-  Node* index = eval_fast(nth_arg(form, 1), escape);
+  Node* index = eval_fast(first_arg(form), escape);
   if (!is_type(index, NUMBER_NODE)) {
     func_warning("(nth ...) takes number as first argument", nullptr, form);
     return nil;
@@ -124,7 +124,7 @@ Node* nth_function(Node* form, int* escape) {
 }
 
 Node* member_function(Node* form, int* escape) {
-  Node* value = eval_fast(nth_arg(form, 1), escape);
+  Node* value = eval_fast(first_arg(form), escape);
   Node* list = eval_fast(nth_arg(form, 2), escape);
   if (list == nil) return nil;
   if (!is_list(list)) {
@@ -140,25 +140,25 @@ namespace {
 Node* answer(bool yes) { return yes ? true_value() : nil; }
 }  // namespace
 
-Node* atomq_function(Node* form, int* escape) { return answer(!is_list(eval_fast(nth_arg(form, 1), escape))); }
+Node* atomq_function(Node* form, int* escape) { return answer(!is_list(eval_fast(first_arg(form), escape))); }
 
 Node* listq_function(Node* form, int* escape) {
-  Node* v = eval_fast(nth_arg(form, 1), escape);
+  Node* v = eval_fast(first_arg(form), escape);
   return answer(v == nil || is_list(v));
 }
 
 Node* nullq_function(Node* form, int* escape) { return answer(eval_fast(first_arg(form), escape) == nil); }
 
 Node* stringq_function(Node* form, int* escape) {
-  return answer(is_type(eval_fast(nth_arg(form, 1), escape), STRING_NODE));
+  return answer(is_type(eval_fast(first_arg(form), escape), STRING_NODE));
 }
 
 Node* objectq_function(Node* form, int* escape) {
-  return answer(is_type(eval_fast(nth_arg(form, 1), escape), OBJECT_NODE));
+  return answer(is_type(eval_fast(first_arg(form), escape), OBJECT_NODE));
 }
 
 Node* classq_function(Node* form, int* escape) {
-  return answer(is_type(eval_fast(nth_arg(form, 1), escape), CLASS_NODE));
+  return answer(is_type(eval_fast(first_arg(form), escape), CLASS_NODE));
 }
 
 }  // namespace vosas

@@ -47,7 +47,7 @@ Node* drop_cyclic_supers(object* c, bool is_new, Node* classes, Node* form) {
       charge_work();
       *escape = 0;
       DepthGuard guard;
-      return nth_arg(arg, 1);
+      return first_arg(arg);
     }
   }
   return eval_fast(arg, escape);
@@ -289,7 +289,7 @@ Node* destroy_function(Node* form, int* escape) {
 }
 
 Node* findobject_function(Node* form, int* escape) {
-  Node* name = eval_fast(nth_arg(form, 1), escape);
+  Node* name = eval_fast(first_arg(form), escape);
   if (!is_type(name, IDNAME_NODE)) {
     func_warning("(findobject ...) not given a proper identifier", nullptr, form);
     return nil;
@@ -331,7 +331,7 @@ Node* subclassofq_function(Node* form, int* escape) {
 }
 
 Node* method_function(Node* form, int* escape) {
-  Node* self = eval_fast(nth_arg(form, 1), escape);
+  Node* self = eval_fast(first_arg(form), escape);
   object* o = good_ob_ptr(self);
   if (o == nullptr) {
     func_warning("(method ...): first argument must be an object pointer", nullptr, form);
