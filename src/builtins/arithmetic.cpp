@@ -65,7 +65,7 @@ Node* compare(Node* form, int* escape, const char* message, Holds holds) {
   // first argument may have rewritten the argument list (its cells can be a
   // property list), so the second is looked up again after it.
   Node* a = eval_fast(first_arg(form), escape);
-  Node* b = eval_fast(nth_arg(form, 2), escape);
+  Node* b = eval_fast(checked_arg(form, 2), escape);
   if (!is_type(a, NUMBER_NODE) || !is_type(b, NUMBER_NODE)) {
     func_warning(message, nullptr, form);
     return nil;
@@ -124,13 +124,13 @@ Node* greateq_function(Node* form, int* escape) {
 
 Node* equalq_function(Node* form, int* escape) {
   Node* a = eval_fast(first_arg(form), escape);
-  Node* b = eval_fast(nth_arg(form, 2), escape);
+  Node* b = eval_fast(checked_arg(form, 2), escape);
   return is_equal_tree(a, b) ? true_value() : nil;
 }
 
 Node* nequalq_function(Node* form, int* escape) {
   Node* a = eval_fast(first_arg(form), escape);
-  Node* b = eval_fast(nth_arg(form, 2), escape);
+  Node* b = eval_fast(checked_arg(form, 2), escape);
   return is_equal_tree(a, b) ? nil : true_value();
 }
 

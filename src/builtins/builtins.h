@@ -40,6 +40,17 @@ inline Node* nth_arg(Node* form, int n) {
   return is_list(cell) ? cell->value.list : nil;
 }
 
+// nth_arg for a built-in whose checked argument count is at least n, after
+// it has evaluated something that may have cut its form: while the epoch in
+// which the form passed its check still stands, no link of any checked form
+// has changed, and the argument is where the check found it.
+inline Node* checked_arg(Node* form, int n) {
+  if (form->tag != arity_epoch) return nth_arg(form, n);
+  Node* cell = form;
+  for (int i = 0; i < n; ++i) cell = cell->next;
+  return cell->value.list;
+}
+
 
 // The procedures of the built-ins: each takes the call form and the escape
 // flag of its evaluation, and evaluates its own arguments.

@@ -27,7 +27,7 @@ Node* cdr_function(Node* form, int* escape) {
 
 Node* cons_function(Node* form, int* escape) {
   Node* a = eval_fast(first_arg(form), escape);
-  Node* b = eval_fast(nth_arg(form, 2), escape);
+  Node* b = eval_fast(checked_arg(form, 2), escape);
   return constructor(a, b);
 }
 
@@ -109,7 +109,7 @@ Node* nth_function(Node* form, int* escape) {
     func_warning("(nth ...) given a negative index", nullptr, form);
     return nil;
   }
-  Node* list = eval_fast(nth_arg(form, 2), escape);
+  Node* list = eval_fast(checked_arg(form, 2), escape);
   if (!is_list(list)) {
     func_warning("(nth ...) takes list as second argument", nullptr, form);
     return nil;
@@ -125,7 +125,7 @@ Node* nth_function(Node* form, int* escape) {
 
 Node* member_function(Node* form, int* escape) {
   Node* value = eval_fast(first_arg(form), escape);
-  Node* list = eval_fast(nth_arg(form, 2), escape);
+  Node* list = eval_fast(checked_arg(form, 2), escape);
   if (list == nil) return nil;
   if (!is_list(list)) {
     func_warning("(member ...): second argument must be a list", nullptr, form);

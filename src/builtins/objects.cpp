@@ -31,7 +31,7 @@ Node* drop_cyclic_supers(object* c, bool is_new, Node* classes, Node* form) {
 }
 
 [[gnu::always_inline]] inline Node* evaluated_object(Node* form, int n, int* escape, object** o) {
-  Node* v = eval_fast(n == 1 ? first_arg(form) : nth_arg(form, n), escape);
+  Node* v = eval_fast(n == 1 ? first_arg(form) : checked_arg(form, n), escape);
   *o = good_ob_ptr(v);
   return v;
 }
@@ -40,7 +40,7 @@ Node* drop_cyclic_supers(object* c, bool is_new, Node* classes, Node* form) {
 // identifier: a checked (quote NAME) is answered here as eval_fast would
 // answer it through quote's handler, without the call.
 [[gnu::always_inline]] inline Node* evaluated_name(Node* form, int n, int* escape) {
-  Node* arg = nth_arg(form, n);
+  Node* arg = checked_arg(form, n);
   if (arg != nil && arg->type == LIST_NODE && arg->tag == arity_epoch) {
     Node* head = arg->value.list;
     if (head != nil && head->type == FUNC_NODE && head->value.func == FN_QUOTE) {
@@ -163,7 +163,7 @@ Node* setprop_function(Node* form, int* escape) {
     func_warning("(setprop ...): invalid property name", nullptr, form);
     return nil;
   }
-  Node* value = eval_fast(nth_arg(form, 3), escape);
+  Node* value = eval_fast(checked_arg(form, 3), escape);
   Node* entry = find_prop_rec(o, name->value.id);
   world_changed();
   if (entry != nil) {
@@ -337,7 +337,7 @@ Node* method_function(Node* form, int* escape) {
     func_warning("(method ...): first argument must be an object pointer", nullptr, form);
     return nil;
   }
-  Node* name = nth_arg(form, 2);
+  Node* name = checked_arg(form, 2);
   if (!is_type(name, IDNAME_NODE)) {
     func_warning("(method ...): second argument must be a method name", nullptr, form);
     return nil;
