@@ -296,7 +296,7 @@ Node* findobject_function(Node* form, int* escape) {
   }
   if (!is_list(form->next->next)) return obj_to_node(find_object(name->value.id, objectroot));
   object* root;
-  evaluated_object(form, 2, escape, &root);
+  evaluated_object(form, 2, escape, &root);  // the second argument was just found there
   if (!is_world_object(root)) {  // a destroyed object holds nothing to search
     func_warning("(findobject ...) not given an object pointer", nullptr, form);
     root = objectroot;
