@@ -7,8 +7,8 @@
 namespace vosas {
 
 Node* spawn_function(Node* form, int* escape) {
-  object* owner = good_ob_ptr(eval_fast(nth_arg(form, 1), escape));
-  Node* name = nth_arg(form, 2);
+  object* owner = good_ob_ptr(eval_fast(first_arg(form), escape));
+  Node* name = checked_arg(form, 2);
   if (!is_type(name, IDNAME_NODE)) {
     func_warning("(spawn ...): invalid daemon/function name", nullptr, form);
     return nil;
@@ -52,12 +52,12 @@ Node* action_function(Node* form, int*) {
 }
 
 Node* parser_function(Node* form, int* escape) {
-  object* actor = good_ob_ptr(eval_fast(nth_arg(form, 1), escape));
+  object* actor = good_ob_ptr(eval_fast(first_arg(form), escape));
   if (actor == nullptr) {
     func_warning("(parser...) takes object pointer as first argument", nullptr, form);
     return nil;
   }
-  Node* sentence = eval_fast(nth_arg(form, 2), escape);
+  Node* sentence = eval_fast(checked_arg(form, 2), escape);
   if (sentence != nil && !is_list(sentence)) {
     func_warning("(parser...) takes a list as second argument", nullptr, form);
     return nil;
@@ -66,22 +66,24 @@ Node* parser_function(Node* form, int* escape) {
 }
 
 Node* samestringq_function(Node* form, int* escape) {
-  Node* a = eval_fast(nth_arg(form, 1), escape);
-  Node* b = eval_fast(nth_arg(form, 2), escape);
+  Node* a = eval_fast(first_arg(form), escape);
+  Node* b = eval_fast(checked_arg(form, 2), escape);
   if (!is_type(a, STRING_NODE) || !is_type(b, STRING_NODE)) {
     func_warning("(samestring? ...): both arguments must be strings", nullptr, form);
     return nil;
   }
+  // Strings are interned: one entry is one text, the same to itself.
+  if (a->value.id == b->value.id) return true_value();
   return same_string(a->value.id->text, b->value.id->text) ? true_value() : nil;
 }
 
 Node* pluralof_function(Node* form, int* escape) {
-  Node* word = eval_fast(nth_arg(form, 1), escape);
+  Node* word = eval_fast(first_arg(form), escape);
   if (!is_type(word, STRING_NODE)) {
     func_warning("(pluralof ...): first argument is not a string", nullptr, form);
     return nil;
   }
-  Node* noun = eval_fast(nth_arg(form, 2), escape);
+  Node* noun = eval_fast(checked_arg(form, 2), escape);
   if (!is_type(noun, STRING_NODE)) {
     func_warning("(pluralof ...): second argument is not a string", nullptr, form);
     return nil;

@@ -18,7 +18,7 @@ struct RootScope {
 }  // namespace
 
 Node* str2sym_function(Node* form, int* escape) {
-  Node* v = eval_fast(nth_arg(form, 1), escape);
+  Node* v = eval_fast(first_arg(form), escape);
   if (!is_type(v, STRING_NODE)) {
     func_warning("(str2sym ...) takes a string as argument", nullptr, form);
     return nil;
@@ -34,7 +34,7 @@ Node* str2sym_function(Node* form, int* escape) {
 }
 
 Node* sym2str_function(Node* form, int* escape) {
-  Node* v = eval_fast(nth_arg(form, 1), escape);
+  Node* v = eval_fast(first_arg(form), escape);
   if (!is_type(v, IDNAME_NODE)) {
     func_warning("(sym2str ...) takes symbol as argument", nullptr, form);
     return nil;
@@ -59,13 +59,13 @@ Node* print_function(Node* form, int* escape) {
 }
 
 Node* printtree_function(Node* form, int* escape) {
-  Node* v = eval_fast(nth_arg(form, 1), escape);
+  Node* v = eval_fast(first_arg(form), escape);
   print_tree(v, stdout);
   return v;
 }
 
 Node* pprinttree_function(Node* form, int* escape) {
-  Node* v = eval_fast(nth_arg(form, 1), escape);
+  Node* v = eval_fast(first_arg(form), escape);
   pretty_print_tree(v, 0, 0);
   return v;
 }
@@ -76,7 +76,7 @@ Node* read_function(Node*, int*) {
 }
 
 Node* load_function(Node* form, int* escape) {
-  Node* v = eval_fast(nth_arg(form, 1), escape);
+  Node* v = eval_fast(first_arg(form), escape);
   if (!is_type(v, STRING_NODE)) {
     func_warning("(load ...) requires a string as first argument", nullptr, form);
     return nil;
@@ -86,8 +86,8 @@ Node* load_function(Node* form, int* escape) {
 }
 
 Node* loadobjects_function(Node* form, int* escape) {
-  Node* root = eval_fast(nth_arg(form, 1), escape);
-  Node* name = eval_fast(nth_arg(form, 2), escape);
+  Node* root = eval_fast(first_arg(form), escape);
+  Node* name = eval_fast(checked_arg(form, 2), escape);
   if (!is_type(name, STRING_NODE)) {
     func_warning("(loadobjects ...) requires string as second argument", nullptr, form);
     return nil;
@@ -99,13 +99,13 @@ Node* loadobjects_function(Node* form, int* escape) {
 }
 
 Node* saveobjects_function(Node* form, int* escape) {
-  object* o = good_ob_ptr(eval_fast(nth_arg(form, 1), escape));
+  object* o = good_ob_ptr(eval_fast(first_arg(form), escape));
   // A destroyed object's links lead into given-back records: nothing to save.
   if (!is_world_object(o)) {
     func_warning("(saveobjects ...): invalid object pointer", nullptr, form);
     return nil;
   }
-  Node* name = eval_fast(nth_arg(form, 2), escape);
+  Node* name = eval_fast(checked_arg(form, 2), escape);
   if (!is_type(name, STRING_NODE)) {
     func_warning("(saveobjects ...): second argument must be a string", nullptr, form);
     return nil;
@@ -119,7 +119,7 @@ Node* saveobjects_function(Node* form, int* escape) {
 }
 
 Node* dumpstate_function(Node* form, int* escape) {
-  Node* name = eval_fast(nth_arg(form, 1), escape);
+  Node* name = eval_fast(first_arg(form), escape);
   if (!is_type(name, STRING_NODE)) {
     func_warning("(dumpstate ...) requires a string as an argument", nullptr, form);
     return nil;
@@ -138,7 +138,7 @@ Node* collect_function(Node*, int*) {
 }
 
 Node* showaction_function(Node* form, int* escape) {
-  Node* name = eval_fast(nth_arg(form, 1), escape);
+  Node* name = eval_fast(first_arg(form), escape);
   if (!is_type(name, IDNAME_NODE)) {
     func_warning("(showaction ...): invalid action name", nullptr, form);
     return nil;
@@ -148,7 +148,7 @@ Node* showaction_function(Node* form, int* escape) {
 }
 
 Node* showclass_function(Node* form, int* escape) {
-  Node* name = eval_fast(nth_arg(form, 1), escape);
+  Node* name = eval_fast(first_arg(form), escape);
   if (!is_type(name, IDNAME_NODE)) {
     func_warning("(showclass ...): invalid class name", nullptr, form);
     return nil;
@@ -158,7 +158,7 @@ Node* showclass_function(Node* form, int* escape) {
 }
 
 Node* showfunc_function(Node* form, int* escape) {
-  Node* name = eval_fast(nth_arg(form, 1), escape);
+  Node* name = eval_fast(first_arg(form), escape);
   if (!is_type(name, IDNAME_NODE)) {
     func_warning("(showfunc ...): invalid function name", nullptr, form);
     return nil;
@@ -167,7 +167,7 @@ Node* showfunc_function(Node* form, int* escape) {
 }
 
 Node* showobject_function(Node* form, int* escape) {
-  object* o = good_ob_ptr(eval_fast(nth_arg(form, 1), escape));
+  object* o = good_ob_ptr(eval_fast(first_arg(form), escape));
   if (o == nullptr) {
     func_warning("(showobject ...): invalid object pointer", nullptr, form);
     return nil;

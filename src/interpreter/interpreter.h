@@ -96,35 +96,13 @@ Node* eval_named_call(Node* expression, int* escape);
 // whose argument count has passed its check (see Node) made directly.  Same
 // result, same escape flag, same work counted, same depth.
 [[gnu::always_inline]] inline Node* eval_fast(Node* expression, int* escape) {
+  // Tests in the order of how often each kind is met; a chain of direct
+  // branches is cheaper here than one indirect jump shared by every site.
   if (expression != nil) {
-    switch (expression->type) {
-      case NUMBER_NODE:
-      case STRING_NODE:
-      case OBJECT_NODE:
-      case CLASS_NODE:
-        charge_work();
-        *escape = 0;
-        return expression;
-      case IDNAME_NODE: {
-        idnode* id = expression->value.id;
-        std::uint32_t serial = id->serial;
-        for (Node* b = locals->next; b != nil; b = b->next) {
-          if (b->tag == serial) {
-            charge_work();
-            *escape = 0;
-            return b->value.list->next;
-          }
-        }
-        if (Node* binding = id->global_binding) {
-          charge_work();
-          *escape = 0;
-          return binding->next;
-        }
-        break;
-      }
-      case LIST_NODE: {
-        Node* head = expression->value.list;
-        if (head == nil) break;
+    std::uint8_t type = expression->type;
+    if (type == LIST_NODE) {
+      Node* head = expression->value.list;
+      if (head != nil) {
         if (head->type == FUNC_NODE && expression->tag == arity_epoch) {
           charge_work();
           *escape = 0;
@@ -132,10 +110,26 @@ Node* eval_named_call(Node* expression, int* escape);
           return funclist[head->value.func].handler(expression, escape);
         }
         if (head->type == IDNAME_NODE) return eval_named_call(expression, escape);
-        break;
       }
-      default:
-        break;
+    } else if (type == IDNAME_NODE) {
+      idnode* id = expression->value.id;
+      std::uint32_t serial = id->serial;
+      for (Node* b = locals->next; b != nil; b = b->next) {
+        if (b->tag == serial) {
+          charge_work();
+          *escape = 0;
+          return b->value.list->next;
+        }
+      }
+      if (Node* binding = id->global_binding) {
+        charge_work();
+        *escape = 0;
+        return binding->next;
+      }
+    } else if (type >= NUMBER_NODE && type <= CLASS_NODE) {
+      charge_work();
+      *escape = 0;
+      return expression;
     }
   }
   return evaluate(expression, escape);
