@@ -107,7 +107,7 @@ void start_scan() {
 // block's count.
 std::uint32_t settle_block(block* b) {
   bool full = b->used == NODES_PER_BLOCK;
-  if (full) b->nextfree = NODES_PER_BLOCK;
+  if (full) b->cursor = b->end();
   set_block_open(b, !full);
   return static_cast<std::uint32_t>(b->used);
 }
@@ -192,7 +192,7 @@ void mark_roots() {
 void mark_all() {
   live_mark = static_cast<std::uint8_t>(live_mark >= FRESH_MARK - 1 ? 1 : live_mark + 1);
   for (block* b = firstblock; b != nullptr; b = b->next) {
-    b->nextfree = 0;
+    b->cursor = b->nodes;
     b->used = 0;
     if (live_mark == 1)
       for (Node& n : b->nodes) n.mark = 0;
@@ -226,11 +226,11 @@ void mark_fresh() {
 void check_against_full_collection() {
   struct Seen {
     std::uint64_t marks;
-    std::int32_t nextfree;
+    const Node* cursor;
     bool open;
   };
   auto seen = [](block* b) {
-    Seen s{0, b->nextfree, first_open_block(b->position) == b};
+    Seen s{0, b->cursor, first_open_block(b->position) == b};
     for (int i = 0; i < NODES_PER_BLOCK; ++i)
       if (b->nodes[i].mark == live_mark) s.marks |= std::uint64_t{1} << i;
     return s;
@@ -245,7 +245,7 @@ void check_against_full_collection() {
   for (block* b = firstblock; b != nullptr; b = b->next, ++k) {
     Seen now = seen(b);
     if (now.marks != found[k].marks) fatal("Error: collector check: a collection of fresh nodes marked other nodes\n");
-    if (now.nextfree != found[k].nextfree || now.open != found[k].open)
+    if (now.cursor != found[k].cursor || now.open != found[k].open)
       fatal("Error: collector check: a collection of fresh nodes left a block's cursor or openness wrong\n");
   }
   if (counted != totalused) fatal("Error: collector check: a collection of fresh nodes counted other nodes\n");
@@ -385,7 +385,7 @@ void collect_garbage(int verbose) {
     // The entered blocks are scanned again from their first slot.
     std::uint32_t before = 0;
     for (block* b : entered_blocks) {
-      b->nextfree = 0;
+      b->cursor = b->nodes;
       before += static_cast<std::uint32_t>(b->used);
     }
     mark_fresh();

@@ -85,7 +85,7 @@ void new_block() {
     return nodes;
   }();
   std::memcpy(b->nodes, fresh_nodes.data(), sizeof b->nodes);
-  b->nextfree = 0;
+  b->cursor = b->nodes;
   b->used = 0;
   if (freeblock == nullptr) {  // the first block of a new chain
     blocks_in_order.clear();
@@ -115,10 +115,10 @@ Node* new_node_scan() {
     if (freeblock == nullptr) return nullptr;
   }
   for (;;) {
-    for (int i = freeblock->nextfree; i < NODES_PER_BLOCK; ++i) {
-      Node& n = freeblock->nodes[i];
+    for (Node* slot = freeblock->cursor; slot != freeblock->end(); ++slot) {
+      Node& n = *slot;
       if (n.mark != live_mark) {
-        freeblock->nextfree = i + 1;
+        freeblock->cursor = slot + 1;
         n.mark = FRESH_MARK;
         n.flags = 0;
         n.tag = 0;
@@ -127,7 +127,7 @@ Node* new_node_scan() {
         return &n;
       }
     }
-    freeblock->nextfree = NODES_PER_BLOCK;
+    freeblock->cursor = freeblock->end();
     set_block_open(freeblock, false);
     block* next = first_open_block(freeblock->position + 1);
     if (next == nullptr) {

@@ -77,11 +77,12 @@ struct Node {
 inline constexpr Node* nil = nullptr;
 
 struct block {
-  std::int32_t nextfree;
+  Node* cursor;       // the next slot the allocator tries; the end of nodes when none is left
   std::int32_t used;  // nodes the running collection has marked in this block
+  std::uint32_t position;  // in the chain, from 0
   Node nodes[NODES_PER_BLOCK];
   block* next;
-  std::uint32_t position;  // in the chain, from 0
+  Node* end() { return nodes + NODES_PER_BLOCK; }
 };
 
 inline block* block_of(Node* n) {
@@ -96,7 +97,7 @@ extern std::uint8_t live_mark;
 inline constexpr std::uint8_t FRESH_MARK = 255;
 inline bool in_use(const Node* n) {
   return n->mark == live_mark ||
-         (n->mark == FRESH_MARK && n->slot < block_of(const_cast<Node*>(n))->nextfree);
+         (n->mark == FRESH_MARK && n < block_of(const_cast<Node*>(n))->cursor);
 }
 
 extern block* firstblock;
@@ -111,7 +112,7 @@ void new_block();
 
 // Beside the chain, for the allocator and the collector: the blocks by
 // position, a bit per block that is set while the block may have a free slot
-// at or after its cursor (clear only when nextfree is NODES_PER_BLOCK), and
+// at or after its cursor (clear only when its cursor is at its end), and
 // the blocks the allocator entered since the last collection, the only ones
 // where fresh nodes can be.  The allocator passes over full blocks by the
 // bits instead of visiting each.
@@ -137,11 +138,11 @@ Node* node_at(std::uintptr_t address);
 // Hands out a node: the next free slot of the current block, else the scan.
 [[gnu::always_inline]] inline Node* new_node() {
   block* b = freeblock;
-  if (b != nullptr && b->nextfree < NODES_PER_BLOCK) {
-    Node& n = b->nodes[b->nextfree];
+  if (b != nullptr && b->cursor != b->end()) {
+    Node& n = *b->cursor;
     if (n.mark != live_mark) {
       nodetally = static_cast<std::int32_t>(static_cast<std::uint32_t>(nodetally) + 1u);
-      ++b->nextfree;
+      ++b->cursor;
       n.mark = FRESH_MARK;
       n.flags = 0;
       n.tag = 0;
@@ -160,11 +161,11 @@ Node* node_at(std::uintptr_t address);
 template <int count>
 [[gnu::always_inline]] inline Node* new_node_run() {
   block* b = freeblock;
-  if (b == nullptr || b->nextfree > NODES_PER_BLOCK - count) return nullptr;
-  Node* run = &b->nodes[b->nextfree];
+  if (b == nullptr || b->cursor > b->end() - count) return nullptr;
+  Node* run = b->cursor;
   for (int i = 0; i < count; ++i)
     if (run[i].mark == live_mark) return nullptr;
-  b->nextfree += count;
+  b->cursor += count;
   nodetally = static_cast<std::int32_t>(static_cast<std::uint32_t>(nodetally) + static_cast<std::uint32_t>(count));
   return run;
 }
