@@ -114,8 +114,18 @@ Node* eval_named_call(Node* expression, int* escape);
     } else if (type == IDNAME_NODE) {
       idnode* id = expression->value.id;
       std::uint32_t serial = id->serial;
-      for (Node* b = locals->next; b != nil; b = b->next) {
-        if (b->tag == serial) {
+      // The first two links are tested in line: a frame is mostly a few
+      // parameters, and each position gets a branch of its own.
+      Node* b = locals->next;
+      if (b != nil) {
+        if (b->tag != serial) {
+          b = b->next;
+          if (b != nil && b->tag != serial) {
+            do b = b->next;
+            while (b != nil && b->tag != serial);
+          }
+        }
+        if (b != nil) {
           charge_work();
           *escape = 0;
           return b->value.list->next;
