@@ -2,6 +2,8 @@
 // interned once, in an unbalanced tree whose shape dumpids shows.
 #include <cstring>
 #include <iterator>
+#include <memory>
+#include <memory_resource>
 #include <new>
 #include <set>
 #include <vector>
@@ -65,33 +67,84 @@ IdIndex& id_index() {
   return index;
 }
 
-idnode* make_entry(const char* text, std::size_t length, std::uint64_t hash) {
+// Entries and their texts are carved from chunks that live until the table
+// is released: one allocation per chunk instead of two per entry.  A long
+// text gets a chunk of its own.
+constexpr std::size_t ENTRY_CHUNK = 256;
+constexpr std::size_t TEXT_CHUNK = std::size_t{1} << 14;
+struct IdStore {
+  std::vector<std::unique_ptr<idnode[]>> entry_chunks;
+  idnode* next_entry = nullptr;
+  std::size_t entries_left = 0;
+  std::vector<std::unique_ptr<char[]>> text_chunks;
+  char* next_char = nullptr;
+  std::size_t chars_left = 0;
+};
+IdStore id_store;
+
+char* text_space(std::size_t size) {
+  if (size > TEXT_CHUNK / 4) {
+    char* own = new (std::nothrow) char[size];
+    if (own == nullptr) fatal("Error: new_string(): failure to allocate enough memory\n");
+    id_store.text_chunks.emplace_back(own);
+    return own;
+  }
+  if (id_store.chars_left < size) {
+    char* chunk = new (std::nothrow) char[TEXT_CHUNK];
+    if (chunk == nullptr) fatal("Error: new_string(): failure to allocate enough memory\n");
+    id_store.text_chunks.emplace_back(chunk);
+    id_store.next_char = chunk;
+    id_store.chars_left = TEXT_CHUNK;
+  }
+  char* space = id_store.next_char;
+  id_store.next_char += size;
+  id_store.chars_left -= size;
+  return space;
+}
+
+// The first 8 bytes of a text as one number, so that most comparisons of
+// two texts are one comparison of numbers.
+std::uint64_t order_key_of(const char* text, std::size_t length) {
+  std::uint64_t key = 0;
+  for (std::size_t i = 0; i < 8; ++i)
+    key = (key << 8) | (i < length ? static_cast<unsigned char>(text[i]) : 0u);
+  return key;
+}
+
+idnode* make_entry(const char* text, std::size_t length, std::uint64_t hash, std::uint64_t order_key) {
   idnode* e = new_idnode();
-  char* copy = new (std::nothrow) char[length + 1];
-  if (copy == nullptr) fatal("Error: new_string(): failure to allocate enough memory\n");
+  char* copy = text_space(length + 1);
   std::memcpy(copy, text, length);
   copy[length] = '\0';
   e->text = copy;
   e->length = length;
   e->hash = hash;
+  e->order_key = order_key;
   id_index().add(e);
   return e;
 }
 
 // strcmp order over texts that may hold any byte: unsigned bytes, a shorter
-// text before a longer one that begins with it.
+// text before a longer one that begins with it.  Zero-padded big-endian
+// keys of the first 8 bytes order two texts as their first 8 bytes do,
+// a text that ends within them before a longer one; only texts that agree
+// there are compared further.
 struct TextKey {
   const char* text;
   std::size_t length;
+  std::uint64_t order_key;
 };
 int compare_text(TextKey a, TextKey b) {
-  std::size_t n = a.length < b.length ? a.length : b.length;
-  int c = std::memcmp(a.text, b.text, n);
-  if (c != 0) return c;
+  if (a.order_key != b.order_key) return a.order_key < b.order_key ? -1 : 1;
+  if (a.length > 8 && b.length > 8) {
+    std::size_t n = a.length < b.length ? a.length : b.length;
+    int c = std::memcmp(a.text + 8, b.text + 8, n - 8);
+    if (c != 0) return c;
+  }
   if (a.length == b.length) return 0;
   return a.length < b.length ? -1 : 1;
 }
-TextKey key_of(const idnode* e) { return {e->text, e->length}; }
+TextKey key_of(const idnode* e) { return {e->text, e->length, e->order_key}; }
 struct TextOrder {
   using is_transparent = void;
   bool operator()(const idnode* a, const idnode* b) const { return compare_text(key_of(a), key_of(b)) < 0; }
@@ -106,20 +159,28 @@ struct TextOrder {
 // is an ancestor of the other, the walk passes both, and it ends at the
 // lower one, the one entered later, whose link on the new text's side is
 // then empty.
-std::set<idnode*, TextOrder>& id_order() {
-  static std::set<idnode*, TextOrder> order;
-  return order;
+// Its cells come from a buffer that only grows until the table is
+// released, and it is never destroyed: the program's exit does not walk it.
+struct IdOrder {
+  std::pmr::monotonic_buffer_resource cells;
+  std::pmr::set<idnode*, TextOrder> order{&cells};
+};
+IdOrder& id_order_store() {
+  static IdOrder* store = new IdOrder;
+  return *store;
 }
+std::pmr::set<idnode*, TextOrder>& id_order() { return id_order_store().order; }
 
 }  // namespace
 
 idnode* find_idstring(const char* text, std::size_t length, std::uint64_t hash) {
   if (idnode* known = id_index().find(text, length, hash)) return known;
   auto& order = id_order();
-  auto after = order.lower_bound(TextKey{text, length});
+  std::uint64_t order_key = order_key_of(text, length);
+  auto after = order.lower_bound(TextKey{text, length, order_key});
   idnode* above = after == order.end() ? nullptr : *after;
   idnode* below = after == order.begin() ? nullptr : *std::prev(after);
-  idnode* e = make_entry(text, length, hash);
+  idnode* e = make_entry(text, length, hash, order_key);
   if (idtree == nullptr)
     idtree = e;
   else if (below != nullptr && (above == nullptr || below->serial > above->serial))
@@ -161,18 +222,22 @@ void mark_id_bindings() {
 }
 
 void release_idtable() {
-  for (idnode* e : id_index().slots) {
-    if (e == nullptr) continue;
-    delete[] e->text;
-    delete e;
-  }
   clear_idtable();
+  id_order_store().cells.release();
+  id_store = IdStore{};
 }
 
 idnode* new_idnode() {
   static std::uint32_t serials = 0;
-  idnode* e = new (std::nothrow) idnode{};
-  if (e == nullptr) fatal("Error: new_idnode(): failure to allocate enough memory\n");
+  if (id_store.entries_left == 0) {
+    idnode* chunk = new (std::nothrow) idnode[ENTRY_CHUNK]();
+    if (chunk == nullptr) fatal("Error: new_idnode(): failure to allocate enough memory\n");
+    id_store.entry_chunks.emplace_back(chunk);
+    id_store.next_entry = chunk;
+    id_store.entries_left = ENTRY_CHUNK;
+  }
+  --id_store.entries_left;
+  idnode* e = id_store.next_entry++;
   e->serial = ++serials;
   return e;
 }

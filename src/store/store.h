@@ -240,6 +240,7 @@ struct idnode {
   std::uint8_t word_kind;
   std::uint32_t serial;  // unique to this entry, never 0
   std::uint64_t hash;    // text_hash of the text
+  std::uint64_t order_key;  // the text's first 8 bytes, big-endian, zero-padded
 };
 
 extern idnode* idtree;
