@@ -207,7 +207,8 @@ TEST_F(Store, IdentifierTable) {
 
 // The tree must have the shape that entering each text by walking down from
 // the root gives, whatever the order: sorted, reversed, shuffled, with texts
-// that are prefixes of others and texts entered twice.
+// that are prefixes of others, long texts that share their first bytes, and
+// texts entered twice.
 TEST_F(Store, IdentifierTreeShapeFollowsTheOrderOfEntry) {
   struct Ref {
     std::string text;
@@ -232,6 +233,24 @@ TEST_F(Store, IdentifierTreeShapeFollowsTheOrderOfEntry) {
         seed = seed * 1103515245u + 12345u;
         c = static_cast<char>("ab\xe9~ "[(seed >> 16) % 5]);
       }
+      mixed.push_back(t);
+    }
+    orders.push_back(mixed);
+  }
+  // Texts that agree in their first 7, 8 or 9 bytes, where comparing their
+  // leading bytes as one number no longer decides.
+  const char* prefixes[] = {"", "abcdefg", "abcdefgh", "abcdefghi", "abcdefg\xe9"};
+  for (int round = 0; round < 10; ++round) {
+    std::vector<std::string> mixed;
+    for (int i = 0; i < 200; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      std::string t = prefixes[(seed >> 16) % 5];
+      seed = seed * 1103515245u + 12345u;
+      for (std::uint32_t n = (seed >> 16) % 4; n > 0; --n) {
+        seed = seed * 1103515245u + 12345u;
+        t += "ah\xe9~"[(seed >> 16) % 4];
+      }
+      if (t.empty()) t = "h";
       mixed.push_back(t);
     }
     orders.push_back(mixed);
