@@ -222,9 +222,36 @@ struct FileRun {
   return true;
 }
 
+// The plain run of a string in a file, taken in place up to its closing
+// quote.  Stops where read_string's own steps are needed (a backslash, a
+// line break, the end of the input, a full token), with the reader on that
+// character; returns true when it took the closing quote.
+bool file_string_run() {
+  FileRun run;
+  char* text = reader.token;
+  std::size_t length = reader.token_length;
+  bool closed = false;
+  for (;;) {
+    int c = run.thischar;
+    if (c == '"') {
+      run.step();
+      closed = true;
+      break;
+    }
+    if (c == '\\' || c == '\n' || c == -1 || length >= MAX_TOKEN_CHARS) break;
+    text[length++] = static_cast<char>(c);
+    run.step();
+  }
+  run.finish();
+  text[length] = '\0';
+  reader.token_length = length;
+  return closed;
+}
+
 void read_string() {
   stringtoken = 1;
   get_character();
+  if (FileRun::applies() && file_string_run()) return;
   for (;;) {
     int c = reader.thischar;
     if (c == -1) {
