@@ -348,9 +348,12 @@ struct BuiltinIndex {
   }
 };
 
+// Built before main from funclist, which is constant data; at namespace
+// scope so that a look-up pays no test of a local static's construction.
+const BuiltinIndex builtin_index;
+
 int find_function_num(const char* text, std::size_t length, std::uint64_t hash) {
-  static const BuiltinIndex index;
-  return index.find(text, length, hash);
+  return builtin_index.find(text, length, hash);
 }
 }  // namespace
 

@@ -62,10 +62,10 @@ struct IdIndex {
   }
 };
 
-IdIndex& id_index() {
-  static IdIndex index;
-  return index;
-}
+// At namespace scope, so that a look-up pays no test of a local static's
+// construction; nothing reads the table before main.
+IdIndex id_index_table;
+IdIndex& id_index() { return id_index_table; }
 
 // Entries and their texts are carved from chunks that live until the table
 // is released: one allocation per chunk instead of two per entry.  A long
