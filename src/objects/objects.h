@@ -24,14 +24,20 @@ struct Lookup {
   std::uint64_t version = 0;
   Node* entry = nil;
 };
-inline constexpr std::size_t LOOKUP_SLOTS = 1024;
+inline constexpr int LOOKUP_BITS = 10;
+inline constexpr std::size_t LOOKUP_SLOTS = std::size_t{1} << LOOKUP_BITS;
 extern Lookup property_answers[LOOKUP_SLOTS];
 extern Lookup method_answers[LOOKUP_SLOTS];
 extern Lookup class_answers[LOOKUP_SLOTS];
 // A key may sit in either slot of its pair; the newer answer is in the first.
+// The pair is chosen by the top bits of the two addresses, xored, times a
+// large odd constant.  Records and identifier entries are carved in rows at
+// fixed strides; under a sum of the addresses whole rows of keys fell into
+// the same few pairs and pushed each other out.
 inline Lookup* lookup_pair(Lookup* answers, object* o, idnode* name) {
-  auto key = reinterpret_cast<std::uintptr_t>(o) * 31u + reinterpret_cast<std::uintptr_t>(name);
-  return &answers[(key >> 4) & (LOOKUP_SLOTS - 2)];
+  std::uint64_t key = (reinterpret_cast<std::uintptr_t>(o) ^ (reinterpret_cast<std::uintptr_t>(name) >> 3)) *
+                      0x9E3779B97F4A7C15u;
+  return &answers[(key >> (64 - LOOKUP_BITS)) & (LOOKUP_SLOTS - 2)];
 }
 // The entry of a name in a record's own property or method list, or nil.
 Node* find_prop_rec(object* r, idnode* name);
