@@ -82,18 +82,17 @@ struct IdStore {
 };
 IdStore id_store;
 
+char* new_text_chunk(std::size_t size) {
+  char* chunk = new (std::nothrow) char[size];
+  if (chunk == nullptr) fatal("Error: new_string(): failure to allocate enough memory\n");
+  id_store.text_chunks.emplace_back(chunk);
+  return chunk;
+}
+
 char* text_space(std::size_t size) {
-  if (size > TEXT_CHUNK / 4) {
-    char* own = new (std::nothrow) char[size];
-    if (own == nullptr) fatal("Error: new_string(): failure to allocate enough memory\n");
-    id_store.text_chunks.emplace_back(own);
-    return own;
-  }
+  if (size > TEXT_CHUNK / 4) return new_text_chunk(size);
   if (id_store.chars_left < size) {
-    char* chunk = new (std::nothrow) char[TEXT_CHUNK];
-    if (chunk == nullptr) fatal("Error: new_string(): failure to allocate enough memory\n");
-    id_store.text_chunks.emplace_back(chunk);
-    id_store.next_char = chunk;
+    id_store.next_char = new_text_chunk(TEXT_CHUNK);
     id_store.chars_left = TEXT_CHUNK;
   }
   char* space = id_store.next_char;
