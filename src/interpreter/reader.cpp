@@ -146,8 +146,20 @@ struct FileRun {
   static bool applies() { return reader.source == Input::file && !reader.planted; }
 
   [[gnu::always_inline]] void step() {
+    advance();
+    if (thischar == '\n') ++lines;
+  }
+
+  // step without counting a line break: for the characters of an atom,
+  // where only the one that ends it can be a line break.
+  [[gnu::always_inline]] void advance() {
     thischar = nextchar;
     if (open) {
+      // Bytes above the carriage return need neither its rule nor the tab's.
+      if (cursor != limit && *cursor > '\r') {
+        nextchar = *cursor++;
+        return;
+      }
       int c;
       if (cursor != limit && *cursor != '\r') {
         c = *cursor++;
@@ -164,7 +176,6 @@ struct FileRun {
         nextchar = c == '\t' ? ' ' : c;
       }
     }
-    if (thischar == '\n') ++lines;
   }
 
   [[gnu::always_inline]] void finish() const {
@@ -212,8 +223,9 @@ struct FileRun {
     nul |= run.thischar == 0;
     text[length++] = static_cast<char>(run.thischar);
     hash = text_hash_step(hash, static_cast<unsigned char>(run.thischar));
-    run.step();
+    run.advance();
   } while (!ends_atom(run.thischar));
+  if (run.thischar == '\n') ++run.lines;
   run.finish();
   text[length] = '\0';
   reader.token_length = length;
