@@ -31,9 +31,14 @@ namespace vosas {
 
 namespace {
 // Pending structures to mark.  Kept as an explicit stack so that lists nested
-// as deep as author code likes cannot exhaust the machine stack; the vector
-// keeps its capacity from one collection to the next.
+// as deep as author code likes cannot exhaust the machine stack.  The vector
+// is only the stack's storage, of the size it has grown to (kept from one
+// collection to the next); pending_count says how much of it is in use.
 std::vector<Node*> mark_stack;
+std::size_t pending_count = 0;
+
+// Makes room for at least one more pending structure.
+[[gnu::noinline]] void grow_mark_stack() { mark_stack.resize(mark_stack.empty() ? 1024 : 2 * mark_stack.size()); }
 
 #ifdef VOSAS_CHECK_COLLECTOR
 constexpr std::uint8_t SPOILED_NODE = 0xEE;  // see spoil_free_nodes
@@ -54,9 +59,13 @@ void check_not_spoiled(const Node*) {}
 // total is summed from the blocks afterwards.
 void mark_pending() {
   const std::uint8_t live = live_mark;
-  while (!mark_stack.empty()) {
-    Node* n = mark_stack.back();
-    mark_stack.pop_back();
+  // The stack is worked in locals: a store of a mark, a byte, could alias
+  // anything, and would make the compiler load the stack's fields again.
+  std::size_t top = pending_count;
+  Node** pending = mark_stack.data();
+  std::size_t room = mark_stack.size();
+  while (top != 0) {
+    Node* n = pending[--top];
     // A list cell already marked has had its structure walked (or is on the
     // stack to be walked): stopping there ends cycles and gives the same
     // marks and counts as walking it again.
@@ -68,7 +77,12 @@ void mark_pending() {
       Node* element = n->value.list;
       if (element != nil && element->mark != live) {
         if (element->type == LIST_NODE) {
-          mark_stack.push_back(element);
+          if (top == room) {
+            grow_mark_stack();
+            pending = mark_stack.data();
+            room = mark_stack.size();
+          }
+          pending[top++] = element;
         } else {
           check_not_spoiled(element);
           element->mark = live;
@@ -78,10 +92,13 @@ void mark_pending() {
       n = n->next;
     }
   }
+  pending_count = 0;
 }
 
 void push_pending(Node* n) {
-  if (n != nil) mark_stack.push_back(n);
+  if (n == nil) return;
+  if (pending_count == mark_stack.size()) grow_mark_stack();
+  mark_stack[pending_count++] = n;
 }
 
 // What the last count found in use: the sum of every block's count.
