@@ -39,10 +39,13 @@ std::uint32_t fold_text(std::string text) {
   return id;
 }
 
-std::uint32_t fold_of(idnode* id) {
-  if (id->fold == 0) id->fold = fold_text(std::string(id->text, id->length));
+[[gnu::noinline]] std::uint32_t first_fold(idnode* id) {
+  id->fold = fold_text(std::string(id->text, id->length));
   return id->fold;
 }
+
+// The folded identity of an entry, made the first time it is asked for.
+[[gnu::always_inline]] inline std::uint32_t fold_of(idnode* id) { return id->fold != 0 ? id->fold : first_fold(id); }
 
 enum : std::uint8_t { KNOWN = 1, INTEGER = 2, ALL = 4, ARTICLE = 8, PLURALS = 16 };
 
@@ -80,14 +83,18 @@ idnode* word_entry(const Node* n) {
 
 bool same_word(idnode* a, idnode* b) { return a == b || fold_of(a) == fold_of(b); }
 
-int match_plurality(idnode* noun, idnode* word) {
-  std::uint32_t w = fold_of(word);
-  if (fold_of(noun) == w) return 1;
+namespace {
+// match_plurality for a word given by its folded identity w.
+bool is_noun_form(idnode* noun, std::uint32_t w) {
+  if (fold_of(noun) == w) return true;
   const std::uint32_t* forms = plurals_of(noun);
   for (int i = 0; i < 5 && forms[i] != 0; ++i)
-    if (forms[i] == w) return 1;
-  return 0;
+    if (forms[i] == w) return true;
+  return false;
 }
+}  // namespace
+
+int match_plurality(idnode* noun, idnode* word) { return is_noun_form(noun, fold_of(word)) ? 1 : 0; }
 bool is_article(idnode* word) { return (kind_of(word) & ARTICLE) != 0; }
 bool is_quantity(idnode* word) { return (kind_of(word) & (INTEGER | ALL)) != 0; }
 bool is_number_word(idnode* word) { return (kind_of(word) & INTEGER) != 0; }
@@ -107,19 +114,21 @@ Node* word_property(object* o, int which, idnode* name) {
   return o->word_entries[which];
 }
 
+// The word is folded once for all the object's nouns and adjectives.
 int match_word_uncached(idnode* word, object* o) {
+  std::uint32_t w = fold_of(word);
   Node* nouns = word_property(o, 0, nounid);
   if (nouns != nil) {
     for (Node* cell = nouns->next; is_list(cell); cell = cell->next) {
       idnode* noun = word_entry(cell->value.list);
-      if (noun != nullptr && match_plurality(noun, word)) return 1;
+      if (noun != nullptr && is_noun_form(noun, w)) return 1;
     }
   }
   Node* adjectives = word_property(o, 1, adjid);
   if (adjectives != nil) {
     for (Node* cell = adjectives->next; is_list(cell); cell = cell->next) {
       idnode* adjective = word_entry(cell->value.list);
-      if (adjective != nullptr && same_word(adjective, word)) return 2;
+      if (adjective != nullptr && (adjective == word || fold_of(adjective) == w)) return 2;
     }
   }
   return 0;
