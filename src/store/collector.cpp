@@ -95,7 +95,7 @@ void mark_pending() {
   pending_count = 0;
 }
 
-void push_pending(Node* n) {
+[[gnu::always_inline]] inline void push_pending(Node* n) {
   if (n == nil) return;
   if (pending_count == mark_stack.size()) grow_mark_stack();
   mark_stack[pending_count++] = n;
