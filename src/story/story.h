@@ -42,10 +42,16 @@ int has_suffix(const char* text, const char* ending);
 
 // Facts about a word the matcher asks again and again, answered from the
 // word's entry in the identifier table.
-bool same_word(idnode* a, idnode* b);      // same_string of the two texts
-bool is_article(idnode* word);             // dummy_word
-bool is_quantity(idnode* word);            // an integer or "all"
-bool is_number_word(idnode* word);         // an integer
+bool same_word(idnode* a, idnode* b);  // same_string of the two texts
+// The kind of a word, kept on its entry once it was found (words.cpp).
+enum : std::uint8_t { WORD_KIND_KNOWN = 1, WORD_INTEGER = 2, WORD_ALL = 4, WORD_ARTICLE = 8, WORD_PLURALS = 16 };
+std::uint8_t find_word_kind(idnode* id);
+inline std::uint8_t kind_of(idnode* id) {
+  return (id->word_kind & WORD_KIND_KNOWN) != 0 ? id->word_kind : find_word_kind(id);
+}
+inline bool is_article(idnode* word) { return (kind_of(word) & WORD_ARTICLE) != 0; }             // dummy_word
+inline bool is_quantity(idnode* word) { return (kind_of(word) & (WORD_INTEGER | WORD_ALL)) != 0; }  // an integer or "all"
+inline bool is_number_word(idnode* word) { return (kind_of(word) & WORD_INTEGER) != 0; }          // an integer
 // The entry of a word in a phrase or a noun list, or null for an element
 // that is not a string or identifier (author code may put anything there).
 idnode* word_entry(const Node* n);

@@ -47,22 +47,10 @@ std::uint32_t fold_text(std::string text) {
 // The folded identity of an entry, made the first time it is asked for.
 [[gnu::always_inline]] inline std::uint32_t fold_of(idnode* id) { return id->fold != 0 ? id->fold : first_fold(id); }
 
-enum : std::uint8_t { KNOWN = 1, INTEGER = 2, ALL = 4, ARTICLE = 8, PLURALS = 16 };
-
-std::uint8_t kind_of(idnode* id) {
-  if ((id->word_kind & KNOWN) == 0) {
-    std::uint8_t kind = KNOWN;
-    if (is_integer(id->text)) kind |= INTEGER;
-    if (same_string(id->text, "all")) kind |= ALL;
-    if (dummy_word(id->text)) kind |= ARTICLE;
-    id->word_kind = static_cast<std::uint8_t>(id->word_kind | kind);
-  }
-  return id->word_kind;
-}
 
 // The plural forms of match_plurality, each as a folded identity.
 const std::uint32_t* plurals_of(idnode* noun) {
-  if ((noun->word_kind & PLURALS) == 0) {
+  if ((noun->word_kind & WORD_PLURALS) == 0) {
     const std::string stem(noun->text, noun->length);
     const std::string cut = stem.size() >= 2 ? stem.substr(0, stem.size() - 2) : std::string();
     int n = 0;
@@ -71,7 +59,7 @@ const std::uint32_t* plurals_of(idnode* noun) {
     if (has_suffix(noun->text, "fe")) noun->plural_folds[n++] = fold_text(cut + "ves");
     if (has_suffix(noun->text, "us")) noun->plural_folds[n++] = fold_text(cut + "i");
     if (has_suffix(noun->text, "ex")) noun->plural_folds[n++] = fold_text(cut + "ices");
-    noun->word_kind = static_cast<std::uint8_t>(noun->word_kind | PLURALS);
+    noun->word_kind = static_cast<std::uint8_t>(noun->word_kind | WORD_PLURALS);
   }
   return noun->plural_folds;
 }
@@ -95,9 +83,14 @@ bool is_noun_form(idnode* noun, std::uint32_t w) {
 }  // namespace
 
 int match_plurality(idnode* noun, idnode* word) { return is_noun_form(noun, fold_of(word)) ? 1 : 0; }
-bool is_article(idnode* word) { return (kind_of(word) & ARTICLE) != 0; }
-bool is_quantity(idnode* word) { return (kind_of(word) & (INTEGER | ALL)) != 0; }
-bool is_number_word(idnode* word) { return (kind_of(word) & INTEGER) != 0; }
+std::uint8_t find_word_kind(idnode* id) {
+  std::uint8_t kind = WORD_KIND_KNOWN;
+  if (is_integer(id->text)) kind |= WORD_INTEGER;
+  if (same_string(id->text, "all")) kind |= WORD_ALL;
+  if (dummy_word(id->text)) kind |= WORD_ARTICLE;
+  id->word_kind = static_cast<std::uint8_t>(id->word_kind | kind);
+  return id->word_kind;
+}
 
 void reset_word_caches() { fold_table().clear(); }
 
