@@ -291,12 +291,14 @@ struct object {
   // none skips the search of the daemon list.
   std::uint32_t owned_daemons;
   bool changed;  // on changed_records
-  // The last words matched against this object's nouns and adjectives and
-  // their answers, good while match_version equals world_version.
-  std::uint8_t match_next;  // the slot the next answer replaces
-  std::int8_t match_answers[4];
-  idnode* match_words[4];
-  std::uint64_t match_version;
+  // The folded identities of the words that match this object, kept in the
+  // word matcher's table from folds_at: noun_folds of its nouns and their
+  // plural forms, then those of its adjectives, word_folds in all.  Good
+  // while folds_version equals record_lists_version (see match_word).
+  std::uint64_t folds_version;
+  std::uint32_t folds_at;
+  std::uint32_t noun_folds;
+  std::uint32_t word_folds;
   // The entries of the properties that hold its words (nouns, adjectives),
   // its own or inherited, as search_property found them: good while
   // word_versions[i] equals record_lists_version and the name is the same.

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "interpreter/interpreter.h"
 #include "objects/objects.h"
@@ -92,7 +93,19 @@ std::uint8_t find_word_kind(idnode* id) {
   return id->word_kind;
 }
 
-void reset_word_caches() { fold_table().clear(); }
+namespace {
+// The folded identities of every object's words, each object's in a run of
+// its own (see match_word).  A run is good only while record_lists_version
+// stands, so when it has moved the whole table is started again.
+std::vector<std::uint32_t> fold_runs;
+std::uint64_t fold_runs_version = 0;
+}  // namespace
+
+void reset_word_caches() {
+  fold_table().clear();
+  fold_runs.clear();
+  fold_runs_version = 0;
+}
 
 namespace {
 // search_property for one of the two properties that hold an object's words.
@@ -107,43 +120,59 @@ Node* word_property(object* o, int which, idnode* name) {
   return o->word_entries[which];
 }
 
-// The word is folded once for all the object's nouns and adjectives.
-int match_word_uncached(idnode* word, object* o) {
-  std::uint32_t w = fold_of(word);
+// Appends the folded identities of the words in a property's value: of
+// each noun and its plural forms, or of each adjective.
+void append_folds(Node* entry, bool nouns) {
+  for (Node* cell = entry->next; is_list(cell); cell = cell->next) {
+    idnode* word = word_entry(cell->value.list);
+    if (word == nullptr) continue;
+    fold_runs.push_back(fold_of(word));
+    if (!nouns) continue;
+    const std::uint32_t* forms = plurals_of(word);
+    for (int i = 0; i < 5 && forms[i] != 0; ++i) fold_runs.push_back(forms[i]);
+  }
+}
+
+// Makes o's run of folded words.  The entries of its nouns and adjectives
+// and the cells of their values are flagged as a record's links are, so
+// that a setprop of either, or any relink of their lists, moves
+// record_lists_version and the run is made again.
+[[gnu::noinline]] void make_fold_run(object* o) {
+  if (fold_runs_version != record_lists_version) {
+    fold_runs.clear();
+    fold_runs_version = record_lists_version;
+  }
   Node* nouns = word_property(o, 0, nounid);
-  if (nouns != nil) {
-    for (Node* cell = nouns->next; is_list(cell); cell = cell->next) {
-      idnode* noun = word_entry(cell->value.list);
-      if (noun != nullptr && is_noun_form(noun, w)) return 1;
-    }
-  }
   Node* adjectives = word_property(o, 1, adjid);
-  if (adjectives != nil) {
-    for (Node* cell = adjectives->next; is_list(cell); cell = cell->next) {
-      idnode* adjective = word_entry(cell->value.list);
-      if (adjective != nullptr && (adjective == word || fold_of(adjective) == w)) return 2;
-    }
+  o->folds_at = static_cast<std::uint32_t>(fold_runs.size());
+  if (nouns != nil) {
+    flag_record_list(nouns);
+    append_folds(nouns, true);
   }
-  return 0;
+  o->noun_folds = static_cast<std::uint32_t>(fold_runs.size()) - o->folds_at;
+  if (adjectives != nil) {
+    flag_record_list(adjectives);
+    append_folds(adjectives, false);
+  }
+  o->word_folds = static_cast<std::uint32_t>(fold_runs.size()) - o->folds_at;
+  o->folds_version = record_lists_version;
 }
 }  // namespace
 
-// A phrase search asks the same object about the same words once for every
-// combination of the other phrases' objects, so the last few answers are
-// kept on the object until the world changes.
+// 1 when the word is one of o's nouns or a plural form of one, else 2 when
+// it is one of its adjectives, else 0; letters compared without case.  A
+// phrase search asks every object of the tree, and again for every
+// combination of the other phrases' objects, so each object's words are
+// kept folded until a property or class list changes.
 int match_word(idnode* word, object* o) {
-  if (o->match_version != world_version) {
-    o->match_version = world_version;
-    for (idnode*& w : o->match_words) w = nullptr;
-  }
-  for (int i = 0; i < 4; ++i)
-    if (o->match_words[i] == word) return o->match_answers[i];
-  int answer = match_word_uncached(word, o);
-  int slot = o->match_next;
-  o->match_next = static_cast<std::uint8_t>((slot + 1) & 3);
-  o->match_words[slot] = word;
-  o->match_answers[slot] = static_cast<std::int8_t>(answer);
-  return answer;
+  if (o->folds_version != record_lists_version) make_fold_run(o);
+  std::uint32_t w = fold_of(word);
+  const std::uint32_t* folds = fold_runs.data() + o->folds_at;
+  for (std::uint32_t i = 0; i < o->noun_folds; ++i)
+    if (folds[i] == w) return 1;
+  for (std::uint32_t i = o->noun_folds; i < o->word_folds; ++i)
+    if (folds[i] == w) return 2;
+  return 0;
 }
 
 }  // namespace vosas
