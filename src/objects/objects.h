@@ -15,16 +15,18 @@ Node* make_class_list(Node* names);
 // is unchanged: every change that could alter an answer (a property or
 // method list replaced or relinked, a class redefined, an object record made
 // or given back) moves the version on.  A setprop of a property that exists
-// changes only the value behind the entry, so answers survive it.  One table
-// for properties, one for methods and one for class tests, each a set of
-// slot pairs.
+// changes only the value behind the entry, so answers survive it, unless
+// the entry holds an object's words (see match_word).  One table for
+// properties, one for methods and one for class tests, each a set of slot
+// pairs: 1,024 pairs, so that a few dozen objects asked about a dozen names
+// seldom meet three keys in one pair, which would push each other out.
 struct Lookup {
   object* o = nullptr;
   idnode* name = nullptr;
   std::uint64_t version = 0;
   Node* entry = nil;
 };
-inline constexpr int LOOKUP_BITS = 10;
+inline constexpr int LOOKUP_BITS = 11;
 inline constexpr std::size_t LOOKUP_SLOTS = std::size_t{1} << LOOKUP_BITS;
 extern Lookup property_answers[LOOKUP_SLOTS];
 extern Lookup method_answers[LOOKUP_SLOTS];
