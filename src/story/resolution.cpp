@@ -130,7 +130,14 @@ void Walk::visit(object* o) {
     if (o->is_free) return;
   }
   ++level;
-  search(o->child);
+  if (o->child != nullptr) {
+    search(o->child);
+  } else {
+    // search of an empty subtree, without the calls: it still goes on to
+    // the next role when a condition has emptied the phrase.
+    check_phrase();
+    if (word_variable(role) == nil) bind_search(s, k + 3);
+  }
   --level;
 }
 
