@@ -68,6 +68,7 @@ struct Walk {
   int level;           // the tree level of the objects the current loop visits
 
   void search(object* start);
+  [[gnu::always_inline]] bool phrase_emptied();
   void visit_siblings(object* o);
   void visit(object* o);
   void check_phrase();
@@ -88,6 +89,15 @@ void bind_object(Search& s, int k, object* o, Node* quantity) {
 // that reads another phrase than the one it started with records nothing.
 void Walk::check_phrase() {
   if (record != nullptr && word_variable(k / 3) != record->words) record->words = nil;
+}
+
+// Before the walk of a subtree, empty or not: when a condition has emptied
+// the phrase, the search goes on with the next role instead.
+inline bool Walk::phrase_emptied() {
+  check_phrase();
+  if (word_variable(k / 3) != nil) return false;
+  bind_search(s, k + 3);
+  return true;
 }
 
 void Walk::visit(object* o) {
@@ -130,25 +140,13 @@ void Walk::visit(object* o) {
     if (o->is_free) return;
   }
   ++level;
-  if (o->child != nullptr) {
-    search(o->child);
-  } else {
-    // search of an empty subtree, without the calls: it still goes on to
-    // the next role when a condition has emptied the phrase.
-    check_phrase();
-    if (word_variable(role) == nil) bind_search(s, k + 3);
-  }
+  // search(o->child), without a call for an object with no children.
+  if (!phrase_emptied() && o->child != nullptr) visit_siblings(o->child);
   --level;
 }
 
 void Walk::search(object* start) {
-  check_phrase();
-  int role = k / 3;
-  if (word_variable(role) == nil) {
-    bind_search(s, k + 3);
-    return;
-  }
-  visit_siblings(start);
+  if (!phrase_emptied()) visit_siblings(start);
 }
 
 // o and each of its following siblings in turn.  The sibling of an object

@@ -48,7 +48,6 @@ std::uint32_t fold_text(std::string text) {
 // The folded identity of an entry, made the first time it is asked for.
 [[gnu::always_inline]] inline std::uint32_t fold_of(idnode* id) { return id->fold != 0 ? id->fold : first_fold(id); }
 
-
 // The plural forms of match_plurality, each as a folded identity.
 const std::uint32_t* plurals_of(idnode* noun) {
   if ((noun->word_kind & WORD_PLURALS) == 0) {
@@ -84,6 +83,7 @@ bool is_noun_form(idnode* noun, std::uint32_t w) {
 }  // namespace
 
 int match_plurality(idnode* noun, idnode* word) { return is_noun_form(noun, fold_of(word)) ? 1 : 0; }
+
 std::uint8_t find_word_kind(idnode* id) {
   std::uint8_t kind = WORD_KIND_KNOWN;
   if (is_integer(id->text)) kind |= WORD_INTEGER;
