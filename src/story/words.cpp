@@ -71,18 +71,14 @@ idnode* word_entry(const Node* n) {
 
 bool same_word(idnode* a, idnode* b) { return a == b || fold_of(a) == fold_of(b); }
 
-namespace {
-// match_plurality for a word given by its folded identity w.
-bool is_noun_form(idnode* noun, std::uint32_t w) {
-  if (fold_of(noun) == w) return true;
+int match_plurality(idnode* noun, idnode* word) {
+  std::uint32_t w = fold_of(word);
+  if (fold_of(noun) == w) return 1;
   const std::uint32_t* forms = plurals_of(noun);
   for (int i = 0; i < 5 && forms[i] != 0; ++i)
-    if (forms[i] == w) return true;
-  return false;
+    if (forms[i] == w) return 1;
+  return 0;
 }
-}  // namespace
-
-int match_plurality(idnode* noun, idnode* word) { return is_noun_form(noun, fold_of(word)) ? 1 : 0; }
 
 std::uint8_t find_word_kind(idnode* id) {
   std::uint8_t kind = WORD_KIND_KNOWN;
