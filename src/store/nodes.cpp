@@ -119,12 +119,7 @@ Node* new_node_scan() {
       Node& n = *slot;
       if (n.mark != live_mark) {
         freeblock->cursor = slot + 1;
-        n.mark = FRESH_MARK;
-        n.flags = 0;
-        n.tag = 0;
-        n.value.raw = nullptr;
-        n.next = nullptr;
-        return &n;
+        return fresh_node(n);
       }
     }
     freeblock->cursor = freeblock->end();

@@ -135,6 +135,16 @@ void request_collection();
 // The node that contains an address, if the address lies in a block's nodes.
 Node* node_at(std::uintptr_t address);
 
+// A free slot made a fresh, empty node.
+[[gnu::always_inline]] inline Node* fresh_node(Node& n) {
+  n.mark = FRESH_MARK;
+  n.flags = 0;
+  n.tag = 0;
+  n.value.raw = nullptr;
+  n.next = nullptr;
+  return &n;
+}
+
 // Hands out a node: the next free slot of the current block, else the scan.
 [[gnu::always_inline]] inline Node* new_node() {
   block* b = freeblock;
@@ -143,12 +153,7 @@ Node* node_at(std::uintptr_t address);
     if (n.mark != live_mark) {
       nodetally = static_cast<std::int32_t>(static_cast<std::uint32_t>(nodetally) + 1u);
       ++b->cursor;
-      n.mark = FRESH_MARK;
-      n.flags = 0;
-      n.tag = 0;
-      n.value.raw = nullptr;
-      n.next = nullptr;
-      return &n;
+      return fresh_node(n);
     }
   }
   return new_node_scan();
