@@ -390,7 +390,6 @@ void reclaim_garbage() {
   totalused = reported_used;
   // The next collection cannot trust the marks of the last one.
   nodes_rewritten = true;
-  forget_lookups();
 }
 
 void collect_garbage(int verbose) {
