@@ -46,22 +46,37 @@ Node* spawn_argument(Node* value) {
   }
 }
 
-// Whether the daemon's function ends its parameters in a rest parameter,
-// whose binding (made last, so first on the list) holds a list of values.
-bool has_rest_parameter(const daemon* d) {
+// Whether the daemon's bindings are those of its function's parameters as
+// they stand now, in order, ending in a rest parameter (bound last, so first
+// on the list) whose value is a proper list.  Only then do the rest values,
+// written as arguments of their own, make spawn build the same bindings
+// again; a daemon whose function was redefined since it was spawned, or
+// whose rest variable was set to anything but a proper list, is written
+// binding for binding.
+bool spreads_rest_values(const daemon* d, const std::vector<Node*>& bindings) {
   Node* definition = find_function(d->name);
   if (definition == nil || !is_list(definition->next)) return false;
+  auto names = [](const Node* binding, const Node* param) {
+    return is_type(param, IDNAME_NODE) && binding->value.list->value.id == param->value.id;
+  };
+  std::size_t i = bindings.size();  // bindings[i - 1] binds the next parameter
   Node* params = definition->next->value.list;
-  while (is_list(params)) params = params->next;
-  return is_type(params, IDNAME_NODE);
+  for (; is_list(params); params = params->next)
+    if (i == 0 || !names(bindings[--i], params->value.list)) return false;
+  if (i != 1 || !names(bindings[0], params)) return false;
+  Node* values = bindings[0]->next;
+  while (is_list(values)) values = values->next;
+  return values == nil;
 }
 
 Node* form_of(int row, Node* rest) { return new_list(new_funcnode(row), rest); }
 }  // namespace
 
 // The arguments come from the last binding to the first, which is the order
-// of the parameters.  The rest values of a rest parameter are written as
-// arguments of their own, so that spawn collects them into the list again.
+// of the parameters.  The values of a rest parameter are written as
+// arguments of their own where spawn collects them into the same list again
+// (spreads_rest_values): one argument holding the list would come back as a
+// list inside a list.
 Node* save_spawner(daemon* d) {
   std::vector<Node*> bindings;
   HoldNodes hold(mark_node_vector, &bindings);
@@ -74,7 +89,7 @@ Node* save_spawner(daemon* d) {
     else last->next = cell;
     last = cell;
   };
-  bool rest = has_rest_parameter(d) && !bindings.empty();
+  bool rest = spreads_rest_values(d, bindings);
   for (std::size_t i = bindings.size(); i-- > 0;) {
     Node* value = bindings[i]->next;
     if (rest && i == 0) {
