@@ -142,20 +142,21 @@ namespace {
 bool read_seed(std::int32_t* seed) {
   std::FILE* f = std::fopen("vosaseed", "r");
   if (f == nullptr) return false;
-  std::string text;
   int c = std::getc(f);
   while (c != EOF && std::isspace(c)) c = std::getc(f);
-  if (c == '-' || c == '+') {
-    text.push_back(static_cast<char>(c));
-    c = std::getc(f);
-  }
-  while (c != EOF && c >= '0' && c <= '9' && text.size() < 64) {
-    text.push_back(static_cast<char>(c));
-    c = std::getc(f);
+  bool negative = c == '-';
+  if (c == '-' || c == '+') c = std::getc(f);
+  // Every digit counts, however many there are; the value wraps at 32 bits,
+  // as numbers in game text do.
+  bool digits = false;
+  std::uint32_t value = 0;
+  for (; c >= '0' && c <= '9'; c = std::getc(f)) {
+    value = value * 10u + static_cast<std::uint32_t>(c - '0');
+    digits = true;
   }
   std::fclose(f);
-  if (text.empty() || text.back() < '0' || text.back() > '9') return false;
-  *seed = str2int(text[0] == '+' ? text.c_str() + 1 : text.c_str());
+  if (!digits) return false;
+  *seed = static_cast<std::int32_t>(negative ? 0u - value : value);
   return true;
 }
 }  // namespace
