@@ -94,7 +94,16 @@ Node* loadobjects_function(Node* form, int* escape) {
   }
   RootScope scope;
   if (is_type(root, OBJECT_NODE)) obspecroot = root->value.obj;
-  vosa_lisp(name->value.id->text, 0);
+  // A saved file writes an object's daemons right after the object, before
+  // the objects inside it, which a daemon's arguments may name: the spawn
+  // forms run once every object of the file has been made, in their order.
+  std::vector<Node*> spawns;
+  HoldNodes hold(mark_node_vector, &spawns);
+  vosa_lisp(name->value.id->text, 0, &spawns);
+  for (Node* spawn : spawns) {
+    int ignored = 0;
+    evaluate(spawn, &ignored);
+  }
   return true_value();
 }
 

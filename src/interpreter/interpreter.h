@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "builtins/builtins.h"
 #include "store/store.h"
@@ -24,7 +25,11 @@ int vosas_main(int argc, char** argv);
 // Gives back everything a run built and puts every global as it was before
 // the first run, so that a harness can run the system again in one process.
 void reset_system();
-void vosa_lisp(const char* path, int collect);
+// Reads and evaluates the expressions of a file (path) or of the keyboard
+// (null).  Given `deferred`, the spawn forms at the top level of the file
+// are kept there instead of evaluated, for the caller to evaluate after the
+// last form (see loadobjects).
+void vosa_lisp(const char* path, int collect, std::vector<Node*>* deferred = nullptr);
 struct FileBuffer;
 void load_file(const char* path, FileBuffer& file);
 

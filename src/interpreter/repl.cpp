@@ -65,7 +65,15 @@ struct ReaderRestore {
 };
 }  // namespace
 
-void vosa_lisp(const char* path, int collect) {
+namespace {
+bool is_spawn_form(const Node* expression) {
+  if (!is_list(expression)) return false;
+  const Node* head = expression->value.list;
+  return is_type(head, FUNC_NODE) && head->value.func == FN_SPAWN;
+}
+}  // namespace
+
+void vosa_lisp(const char* path, int collect, std::vector<Node*>* deferred) {
   ReaderRestore restore;
   if (path != nullptr) restore.saved = reader;
   reader.thischar = '\n';
@@ -92,6 +100,10 @@ void vosa_lisp(const char* path, int collect) {
       Node* expression = parse_lisp();
       // An expression cut short by the end of the input is not evaluated.
       if (!ended_before && reader.eof_reported) break;
+      if (deferred != nullptr && reader.source == Input::file && is_spawn_form(expression)) {
+        deferred->push_back(expression);
+        continue;
+      }
       Node* value = evaluate(expression, &escape);
       if (reader.source == Input::keyboard) {
         pretty_print_tree(value, 0, 0);
