@@ -97,10 +97,12 @@ void vosa_lisp(const char* path, int collect, std::vector<Node*>* deferred) {
     if (reader.source == Input::none) break;
     try {
       bool ended_before = reader.eof_reported;
+      // The file's last form may meet the end of the input while it is read.
+      bool from_file = reader.source == Input::file;
       Node* expression = parse_lisp();
       // An expression cut short by the end of the input is not evaluated.
       if (!ended_before && reader.eof_reported) break;
-      if (deferred != nullptr && reader.source == Input::file && is_spawn_form(expression)) {
+      if (deferred != nullptr && from_file && is_spawn_form(expression)) {
         deferred->push_back(expression);
         continue;
       }
