@@ -144,19 +144,16 @@ bool read_seed(std::int32_t* seed) {
   if (f == nullptr) return false;
   int c = std::getc(f);
   while (c != EOF && std::isspace(c)) c = std::getc(f);
-  bool negative = c == '-';
+  // The sign and every digit, however many: str2int wraps the value at 32
+  // bits, as numbers in game text do.
+  std::string text;
+  if (c == '-') text.push_back('-');
   if (c == '-' || c == '+') c = std::getc(f);
-  // Every digit counts, however many there are; the value wraps at 32 bits,
-  // as numbers in game text do.
-  bool digits = false;
-  std::uint32_t value = 0;
-  for (; c >= '0' && c <= '9'; c = std::getc(f)) {
-    value = value * 10u + static_cast<std::uint32_t>(c - '0');
-    digits = true;
-  }
+  const std::size_t sign = text.size();
+  for (; c >= '0' && c <= '9'; c = std::getc(f)) text.push_back(static_cast<char>(c));
   std::fclose(f);
-  if (!digits) return false;
-  *seed = static_cast<std::int32_t>(negative ? 0u - value : value);
+  if (text.size() == sign) return false;
+  *seed = str2int(text.c_str());
   return true;
 }
 }  // namespace
